@@ -17,7 +17,6 @@
 #include "platform/image/PixelConvert.h"
 #include "platform/sys/Clock.h"
 #include "platform/sys/Files.h"
-#include "platform/ui/Backend.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/NonClient.h"
 #include "platform/ui/Painting.h"
@@ -323,9 +322,6 @@ void CFrameLoop::Stop() {
 
 int CFrameLoop::CPanelStandIn::ShowMessageBox(HWND parent, const CString& text, const CString& caption,
                                               UINT type) {
-    if (!ui::CurrentBackend().IsInteractive() && !CMessageBoxEx::HasAutoAnswer()) {
-        return LogMessageBox(text, caption);
-    }
     LOG_AT(LOG_ERROR, "Message box %s: %s", caption.ToUtf8().c_str(), text.ToUtf8().c_str());
     return CMessageBoxEx::Show(parent, text.GetString(), caption.GetString(), type);
 }

@@ -6,7 +6,6 @@
 #include "core/StringTable.h"
 #include "online/UrlConfig.h"
 #include "platform/base/TextConv.h"
-#include "platform/ui/Backend.h"
 #include "skin/MessageBoxEx.h"
 #include "skin/StaticLink.h"
 #include "video/FrameNeighbours.h"
@@ -35,12 +34,7 @@ OpenAddressResult OpenServiceAddress(HWND owner, const CString& address) {
     if (address.IsEmpty()) {
         const CString text = LoadResString(IDS_SERVICE_NOT_CONFIGURED);
         const CString caption = LoadResString(637);
-        // Without a user (headless, no scripted answer) the box's text goes to the log instead.
-        if (!ui::CurrentBackend().IsInteractive() && !CMessageBoxEx::HasAutoAnswer()) {
-            (void)LogMessageBox(text, caption);
-        } else {
-            CMessageBoxEx::Show(owner, text, caption, MB_OK | MB_ICONINFORMATION);
-        }
+        CMessageBoxEx::Show(owner, text, caption, MB_OK | MB_ICONINFORMATION);
         return OpenAddressResult::NotConfigured;
     }
     if (!IsWebAddress(address)) {

@@ -1,7 +1,11 @@
 #include "shell/SingleInstance.h"
 
+#include <algorithm>
+#include <cstdio>
+
 #include "platform/base/LastError.h"
 #include "platform/base/TextConv.h"
+#include "platform/sys/Clock.h"
 #include "platform/sys/Sync.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/MessageQueue.h"
@@ -10,10 +14,19 @@
 #include "platform/ui/WindowMessages.h"
 #include "platform/ui/WindowState.h"
 
-HANDLE CreateInstanceMutex(bool* alreadyExisted) {
-    SetLastError(ERROR_SUCCESS);
+namespace {
+
+// Whether the wait's result means that this thread owns the mutex now (an owner that died abandons it).
+bool Owned(DWORD waited) {
+    return waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED;
+}
+
+}  // namespace
+
+HANDLE TakeInstanceMutex(bool* anotherRunning) {
     HANDLE mutex = CreateMutex(nullptr, FALSE, kInstanceMutexName);
-    if (alreadyExisted) *alreadyExisted = mutex != nullptr && GetLastError() == ERROR_ALREADY_EXISTS;
+    // Several starts at once may all open it; the one that owns it is the running copy.
+    if (anotherRunning) *anotherRunning = mutex != nullptr && !Owned(WaitForSingleObject(mutex, 0));
     return mutex;
 }
 
@@ -26,12 +39,34 @@ HWND FindRunningInstanceWindow(const CString& propertyName) {
     return nullptr;
 }
 
-bool RestoreRunningInstance(const CString& propertyName) {
-    HWND window = FindRunningInstanceWindow(propertyName);
-    if (window == nullptr) return false;
+HWND AwaitRunningInstanceWindow(HANDLE mutex, const CString& propertyName, bool* tookOver) {
+    *tookOver = false;
+    const std::uint64_t deadline = sys::Clock::NowMs() + kRunningCopyWaitMs;
+    // Looked for at once, then less and less often: each look asks every program of the user that publishes
+    // windows.
+    DWORD pause = 50;
+    for (bool first = true;; first = false) {
+        if (HWND window = FindRunningInstanceWindow(propertyName)) return window;
+        if (first) {
+            std::printf("VexaVirtualCamera: a copy is starting; waiting for its window\n");
+            std::fflush(stdout);
+        }
+        const std::uint64_t now = sys::Clock::NowMs();
+        if (now >= deadline) return nullptr;
+        // The pause is a wait for the mutex: a copy that ends before its window is up hands the stage over.
+        if (mutex != nullptr && Owned(WaitForSingleObject(mutex, static_cast<DWORD>(std::min<std::uint64_t>(
+                                                                     pause, deadline - now))))) {
+            *tookOver = true;
+            return nullptr;
+        }
+        if (mutex == nullptr) Sleep(pause);
+        pause = std::min<DWORD>(pause * 2, 500);
+    }
+}
+
+void RestoreRunningInstance(HWND window) {
     ShowWindow(window, SW_RESTORE);
     SetForegroundWindow(window);
-    return true;
 }
 
 CString TextForRunningInstance(const CString& commandLine) {
@@ -39,18 +74,17 @@ CString TextForRunningInstance(const CString& commandLine) {
     return commandLine;
 }
 
-bool HandToRunningInstance(const CString& propertyName, const CString& text) {
-    HWND window = FindRunningInstanceWindow(propertyName);
-    if (window == nullptr) return false;
+bool HandToRunningInstance(HWND window, const CString& text) {
     const std::string bytes = text.ToUtf8();
     COPYDATASTRUCT block{};
     block.dwData = 0;
     block.cbData = static_cast<DWORD>(bytes.size());
     block.lpData = const_cast<char*>(bytes.data());
     DWORD_PTR result = 0;
-    // A copy busy in a modal loop still answers; one that hangs must not hold this start for good.
+    // A copy still starting or busy in a modal loop takes it when it next runs its messages; one that hangs
+    // must not hold this start for good.
     return SendMessageTimeout(window, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&block), SMTO_ABORTIFHUNG,
-                              5000, &result) != 0;
+                              kRunningCopyWaitMs, &result) != 0;
 }
 
 bool UpdaterRunning() {

@@ -1,4 +1,4 @@
-// The single-instance guard of start-up: the named mutex every running copy holds, the search for the running
+// The single-instance guard of start-up: the named mutex the running copy owns, the search for the running
 // copy's main window among the top-level windows of this user's processes, and the updater's window. UI
 // thread, during start-up.
 #pragma once
@@ -10,26 +10,36 @@ inline constexpr wchar_t kInstanceMutexName[] = L"{12AFEFAA-3055-4ff9-BEBC-47523
 // The class of the updater's window; while it exists the program does not start.
 inline constexpr wchar_t kUpdaterWindowClass[] = L"VexaModuleManager";
 
-// Creates (or opens) the instance mutex, not owned. *alreadyExisted tells whether another process held it.
-// Null when it cannot be made.
-HANDLE CreateInstanceMutex(bool* alreadyExisted);
+// How long a start that gives way waits for the running copy's main window (a copy started at the same moment
+// may still be on its way to it), and for that window to take the song text it hands over.
+inline constexpr DWORD kRunningCopyWaitMs = 30000;
+
+// Creates (or opens) the instance mutex and takes it for this thread when no running copy owns it; the
+// running copy keeps it until it ends. *anotherRunning tells whether another copy owns it (this start then
+// gives way). Null when it cannot be made.
+HANDLE TakeInstanceMutex(bool* anotherRunning);
 
 // Walks the top-level windows (this process's, then those other processes publish) and returns the first
 // that carries the property propertyName (the application name, which the main window sets); null when
 // none does.
 HWND FindRunningInstanceWindow(const CString& propertyName);
 
-// Restores the running copy's window and brings it to the foreground; false when no window carries the
-// property.
-bool RestoreRunningInstance(const CString& propertyName);
+// For a start that gives way: waits, while the running copy owns the mutex and for at most
+// kRunningCopyWaitMs, for that copy's main window (saying so on the console when it is not there at once).
+// The window, or null: *tookOver then tells whether the copy ended first and this thread took the mutex (this
+// process is the running copy now), else the wait ran out.
+HWND AwaitRunningInstanceWindow(HANDLE mutex, const CString& propertyName, bool* tookOver);
+
+// Restores the running copy's window and brings it to the foreground.
+void RestoreRunningInstance(HWND window);
 
 // What a second start's command line asks of the running copy: the library's song or page text (a tag from
 // "#", as the first start reads it from a line of more than ten characters), else nothing.
 CString TextForRunningInstance(const CString& commandLine);
 
 // Hands the text to the running copy's window as copied data (UTF-8, as the main window reads it); false when
-// no window carries the property or the copy did not take it within a few seconds.
-bool HandToRunningInstance(const CString& propertyName, const CString& text);
+// the copy did not take it within kRunningCopyWaitMs.
+bool HandToRunningInstance(HWND window, const CString& text);
 
 // Whether a top-level window of the updater's class exists.
 bool UpdaterRunning();

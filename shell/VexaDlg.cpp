@@ -27,7 +27,6 @@
 #include "platform/sys/Module.h"
 #include "platform/sys/ShellOpen.h"
 #include "platform/sys/Sync.h"
-#include "platform/ui/Backend.h"
 #include "platform/ui/Icons.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/MessageQueue.h"
@@ -188,6 +187,14 @@ CVexaDlg::CVexaDlg(std::unique_ptr<CShellNeighbours> own) : CVexaDlg(own->Hosts(
 CVexaDlg::CVexaDlg(const CMainWindowHosts& hosts) : CBmpBkDlg(IDD_VEXA_MAIN, nullptr), m_hosts(hosts) {
     // Template 341 names the program's own dialog class, by which other processes find the window.
     if (!RegisterDialogClassAs(kMainWindowClass)) LOG_AT(LOG_ERROR, "The main window's class is missing.");
+    // Other processes may send only what client programs send, from the moment the window carries the
+    // property a second start finds it by (OnCreate), so that a start racing this one never has its song
+    // refused. A second start brings this window back; no other window of the program shows because
+    // another program asked.
+    (void)ui::AcceptMessagesFromOutside(kMainWindowClass, kAcceptedFromOutside.data(),
+                                        kAcceptedFromOutside.size());
+    (void)ui::AnswerOnlyTheSender(kMainWindowClass, kAnsweredToSender.data(), kAnsweredToSender.size());
+    (void)ui::LetOtherProgramsShow(kMainWindowClass, TRUE);
 }
 
 CVexaDlg::~CVexaDlg() {
@@ -278,10 +285,6 @@ BOOL CVexaDlg::OnInitDialog() {
     FrameNeighbours::PublishAppClosing(false);
     // Nobody has logged in through this window yet: the frame loop starts from the login as it stands.
     PublishMembership();
-    // Other processes may send only what client programs send.
-    (void)ui::AcceptMessagesFromOutside(kMainWindowClass, kAcceptedFromOutside.data(),
-                                        kAcceptedFromOutside.size());
-    (void)ui::AnswerOnlyTheSender(kMainWindowClass, kAnsweredToSender.data(), kAnsweredToSender.size());
 
     // The command-line tag "#Subject;<address>" replaces the online library's start address.
     UrlConfig& urls = UrlConfig::Global();
@@ -1122,8 +1125,6 @@ HWND CVexaDlg::GetRightPanelWnd() {
 }
 
 int CVexaDlg::ShowMessageBox(HWND parent, const CString& text, const CString& caption, UINT type) {
-    if (!CMessageBoxEx::HasAutoAnswer() && !ui::CurrentBackend().IsInteractive())
-        return LogMessageBox(text, caption);
     return CMessageBoxEx::Show(parent, text.GetString(), caption.GetString(), type);
 }
 

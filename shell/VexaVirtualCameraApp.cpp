@@ -122,28 +122,10 @@ BOOL CVexaVirtualCameraApp::InitInstance() {
     // FFmpeg's own chatter (every loop of a song may bring some) goes there too, never to the console.
     media::RouteFfmpegLog();
 
-    bool alreadyRunning = false;
-    m_appMutex = CreateInstanceMutex(&alreadyRunning);
+    bool anotherRunning = false;
+    m_appMutex = TakeInstanceMutex(&anotherRunning);
     if (m_appMutex == nullptr) LOG_AT(LOG_ERROR, "The single-instance mutex cannot be made.");
-    if (alreadyRunning) {
-        // The first copy keeps the stage; this one gives way without a window, handing on the song or page
-        // the library asked for.
-        const CString handed = TextForRunningInstance(m_lpCmdLine);
-        if (!handed.IsEmpty()) {
-            std::printf(
-                HandToRunningInstance(m_pszAppName, handed)
-                    ? "VexaVirtualCamera: a copy is already running; the song text was handed to it\n"
-                    : "VexaVirtualCamera: a copy is already running but did not take the song text\n");
-        }
-        if (RestoreRunningInstance(m_pszAppName)) {
-            std::printf("VexaVirtualCamera: a copy is already running; its window was brought back\n");
-        } else {
-            std::printf(
-                "VexaVirtualCamera: a copy is already running (its window was not found); this one ends\n");
-        }
-        std::fflush(stdout);
-        return FALSE;
-    }
+    if (anotherRunning && GiveWayToRunningInstance()) return FALSE;
     if (UpdaterRunning()) {
         std::printf(
             "VexaVirtualCamera: the updater is running; start the program again when it has finished\n");
@@ -287,6 +269,8 @@ int CVexaVirtualCameraApp::ExitInstance() {
     platform_log::SetSink(nullptr);
     CLogger::Release();
     if (m_appMutex != nullptr) {
+        // The next start may run from here on.
+        (void)ReleaseMutex(m_appMutex);
         CloseHandle(m_appMutex);
         m_appMutex = nullptr;
     }
@@ -296,6 +280,42 @@ int CVexaVirtualCameraApp::ExitInstance() {
     m_gdiplusStarted = false;
     std::fflush(stdout);
     return CWinApp::ExitInstance();
+}
+
+bool CVexaVirtualCameraApp::GiveWayToRunningInstance() {
+    // The running copy keeps the stage; this one gives way without a window, handing on the song or page the
+    // library asked for. That copy may have started at the same moment and not have its window yet: it is
+    // waited for, and should it end first, this start carries on as the running copy.
+    bool tookOver = false;
+    const HWND running = AwaitRunningInstanceWindow(m_appMutex, m_pszAppName, &tookOver);
+    if (tookOver) {
+        std::printf("VexaVirtualCamera: the copy that was starting has ended; this one runs\n");
+        std::fflush(stdout);
+        return false;
+    }
+    if (running == nullptr) {
+        std::printf(
+            "VexaVirtualCamera: a copy is already running (its window was not found); this one ends\n");
+        const CString lost = TextForRunningInstance(m_lpCmdLine);
+        if (!lost.IsEmpty()) {
+            std::printf("VexaVirtualCamera: the song text was not handed over: %s\n", lost.ToUtf8().c_str());
+        }
+        std::fflush(stdout);
+        return true;
+    }
+    const CString handed = TextForRunningInstance(m_lpCmdLine);
+    if (!handed.IsEmpty()) {
+        if (HandToRunningInstance(running, handed)) {
+            std::printf("VexaVirtualCamera: a copy is already running; the song text was handed to it\n");
+        } else {
+            std::printf("VexaVirtualCamera: a copy is already running but did not take the song text: %s\n",
+                        handed.ToUtf8().c_str());
+        }
+    }
+    RestoreRunningInstance(running);
+    std::printf("VexaVirtualCamera: a copy is already running; its window was brought back\n");
+    std::fflush(stdout);
+    return true;
 }
 
 bool CVexaVirtualCameraApp::SaveSettingsBeforeTeardown() {

@@ -42,6 +42,11 @@ public:
     CString m_lpCmdLine;
 
 private:
+    // Another copy owns the instance mutex: waits for its window and hands it the command line's song text
+    // (saying on the console how that went); true when this start ends here, false when that copy ended
+    // before its window was up and this one took the mutex and runs.
+    bool GiveWayToRunningInstance();
+
     HANDLE m_appMutex = nullptr;
     CString m_versionText;
     ULONG_PTR m_gdiplusToken = 0;

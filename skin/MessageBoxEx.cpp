@@ -1,7 +1,9 @@
 #include "skin/MessageBoxEx.h"
 
 #include <algorithm>
+#include <cstdio>
 
+#include "core/Logger.h"
 #include "core/Paths.h"
 #include "core/StringTable.h"
 #include "core/TextFunctions.h"
@@ -19,6 +21,47 @@
 namespace {
 
 constexpr COLORREF kIconKey = 0xFF00FF;
+
+// The answer of a box that is not shown: its only button for an information box, else the one that leaves
+// things as they are.
+int UnshownAnswer(UINT type) {
+    switch (type & 0x0F) {
+        case MB_OK:
+            return IDOK;
+        case MB_YESNO:
+            return IDNO;
+        case MB_ABORTRETRYIGNORE:
+            return IDABORT;
+        default:
+            return IDCANCEL;
+    }
+}
+
+// Without a display nobody could see a box, and its loop would hold up all that waits on the UI thread
+// (another program's copied songs among it): the text goes to the console and the log instead. A box that
+// repeats the one before is counted, not said again, so that a storm of one message is one line.
+void SayWithoutDisplay(const wchar_t* text, const wchar_t* caption) {
+    static CString lastText;
+    static CString lastCaption;
+    static unsigned repeats = 0;
+    const CString said(text != nullptr ? text : L"");
+    const CString title(caption != nullptr ? caption : L"");
+    if (said == lastText && title == lastCaption) {
+        ++repeats;
+        return;
+    }
+    if (repeats > 0) {
+        LOG_AT(LOG_ERROR, "The message before came %u more times.", repeats);
+        std::printf("VexaVirtualCamera: (the message before came %u more times)\n", repeats);
+    }
+    lastText = said;
+    lastCaption = title;
+    repeats = 0;
+    LOG_AT(LOG_ERROR, "Message box %s: %s (no display: not shown)", title.ToUtf8().c_str(),
+           said.ToUtf8().c_str());
+    std::printf("VexaVirtualCamera: %s: %s\n", title.ToUtf8().c_str(), said.ToUtf8().c_str());
+    std::fflush(stdout);
+}
 
 }  // namespace
 
@@ -51,8 +94,15 @@ CMessageBoxEx::~CMessageBoxEx() {
 }
 
 int CMessageBoxEx::Show(HWND hParent, const wchar_t* text, const wchar_t* caption, UINT type) {
+    if (!HasAutoAnswer() && !ui::CurrentBackend().IsInteractive()) {
+        SayWithoutDisplay(text, caption);
+        return UnshownAnswer(type);
+    }
     CMessageBoxEx box(hParent != nullptr ? CWnd::FromHandle(hParent) : nullptr, text, caption, type, FALSE);
-    return static_cast<int>(box.DoModal());
+    const INT_PTR answer = box.DoModal();
+    // Not made: refused to another program's request while a box of such a request is up
+    // (OutsideRequests.h), or its template is missing.
+    return answer == -1 ? UnshownAnswer(type) : static_cast<int>(answer);
 }
 
 CString CMessageBoxEx::GetSkinFile() {

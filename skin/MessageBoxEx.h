@@ -38,7 +38,10 @@ public:
     explicit CMessageBoxEx(CWnd* pParent);
     ~CMessageBoxEx() override;
 
-    // Runs a box modally and returns IDOK, IDCANCEL, IDYES or IDNO.
+    // Runs a box modally and returns IDOK, IDCANCEL, IDYES or IDNO. A box that is not shown answers at once
+    // with the button that leaves things as they are (IDOK for an information box, else IDNO or IDCANCEL):
+    // without a display and without an automatic answer its text goes to the console and the log instead,
+    // and another program's request gets no box while one that such a request opened is up.
     static int Show(HWND hParent, const wchar_t* text, const wchar_t* caption, UINT type);
 
     // The automatic answer (CAutoAnswered) may inspect the box and answer it (PressButton, or closing it);

@@ -3,8 +3,10 @@
 // the file name of each process's executable. Only processes of the caller's user and of the caller's
 // namespace (the VEXA_NS variable, unset counting as empty) are touched, so that parallel runs never end each
 // other's helpers, and the caller itself is always spared: the program asks for its own name at start-up to
-// end stale copies of itself, never itself. Processes are asked to stop with SIGTERM; nobody waits for them.
-// Any thread.
+// end stale copies of itself, never itself. A copy of the caller's own program is ended only when it is
+// proven stale: it started well before the caller (a start in progress, such as one that lost the race for
+// the instance and is handing its song over, is young) and it does not answer on its window socket. Processes
+// are asked to stop with SIGTERM; nobody waits for them. Any thread.
 #include <dirent.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -19,8 +21,12 @@
 
 #include "modules/common/ExportCheck.h"
 #include "modules/common/ModuleExport.h"
+#include "platform/ui/RemoteWindows.h"
 
 namespace {
+
+// A copy of the caller's program that started less than this before the caller may still be starting.
+constexpr long long kStartingSeconds = 60;
 
 std::string Lower(std::string text) {
     for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -71,6 +77,33 @@ bool NamespaceOf(const std::string& procFolder, std::string* ns) {
     return true;
 }
 
+// When the process started, in clock ticks since the system's start; -1 when it cannot be read.
+long long StartTicks(const std::string& procFolder) {
+    std::ifstream in(procFolder + "/stat");
+    const std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // The name in parentheses may hold anything; the fields after it are numbers, the start time the 20th.
+    const std::size_t close = stat.rfind(')');
+    if (close == std::string::npos) return -1;
+    const char* field = stat.c_str() + close + 1;
+    for (int i = 0; i < 19; ++i) {
+        field = std::strchr(field + 1, ' ');
+        if (field == nullptr) return -1;
+    }
+    char* end = nullptr;
+    const long long ticks = std::strtoll(field + 1, &end, 10);
+    return end != field + 1 ? ticks : -1;
+}
+
+// Whether another copy of the caller's program (callerStart: the caller's start time) is stale: it started
+// kStartingSeconds or more before the caller, and nothing answers on its window socket.
+bool IsStaleCopy(const std::string& procFolder, long pid, long long callerStart) {
+    const long long started = StartTicks(procFolder);
+    const long ticksPerSecond = sysconf(_SC_CLK_TCK);
+    if (started < 0 || callerStart < 0 || ticksPerSecond <= 0) return false;
+    if (callerStart - started < kStartingSeconds * ticksPerSecond) return false;
+    return !ui::ProcessAnswers(static_cast<DWORD>(pid));
+}
+
 }  // namespace
 
 VEXA_MODULE_EXPORT int KillProcess(const char* name) {
@@ -80,6 +113,8 @@ VEXA_MODULE_EXPORT int KillProcess(const char* name) {
     const std::string myNs = ownNs ? ownNs : "";
     const pid_t self = getpid();
     const uid_t user = geteuid();
+    const bool ownProgram = ExecutableName("/proc/self") == wanted;
+    const long long selfStart = ownProgram ? StartTicks("/proc/self") : -1;
     int ended = 0;
     DIR* proc = opendir("/proc");
     if (proc == nullptr) return 0;
@@ -93,6 +128,7 @@ VEXA_MODULE_EXPORT int KillProcess(const char* name) {
         if (ExecutableName(folder) != wanted) continue;
         std::string ns;
         if (!NamespaceOf(folder, &ns) || ns != myNs) continue;
+        if (ownProgram && !IsStaleCopy(folder, pid, selfStart)) continue;
         if (kill(static_cast<pid_t>(pid), SIGTERM) == 0) ++ended;
     }
     closedir(proc);

@@ -3,6 +3,7 @@
 #include "platform/mfc/CWinApp.h"
 #include "platform/mfc/DialogWindow.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/OutsideRequests.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowGeometry.h"
 #include "platform/ui/WindowState.h"
@@ -51,6 +52,10 @@ HWND CDialog::ModalOwner() const {
 INT_PTR CDialog::DoModal() {
     DialogTemplate dialogTemplate;
     if (m_hWnd != nullptr || !LoadTemplate(m_nIDHelp, &dialogTemplate)) return -1;
+    // Another program's requests never stack modal dialogs (OutsideRequests.h): refused, this one is not made
+    // and answers as a dialog that could not be made.
+    const ui::ModalUiScope modalUi;
+    if (!modalUi.Admitted()) return -1;
     mfc::InstallPreTranslateHook();
 
     const HWND owner = ModalOwner();

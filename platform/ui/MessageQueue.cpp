@@ -12,6 +12,7 @@
 #include "platform/sys/Sync.h"
 #include "platform/sys/Thread.h"
 #include "platform/ui/CookedInput.h"
+#include "platform/ui/OutsideRequests.h"
 #include "platform/ui/RemoteInternals.h"
 #include "platform/ui/UiError.h"
 #include "platform/ui/UiState.h"
@@ -33,6 +34,9 @@ namespace {
 
 // The message sent by another thread that this thread's procedure is handling now (InSendMessage).
 thread_local SentMessage* t_incoming = nullptr;
+// The posted message this thread retrieved last, when another process posted it: its dispatch is handled as
+// a request from outside (OutsideRequests.h). Retrieval and dispatch follow each other in every loop.
+thread_local std::optional<MSG> t_retrievedFromOutside;
 thread_local LONG t_lastMessageTime = 0;
 
 HWND const kThreadMessagesOnly = reinterpret_cast<HWND>(static_cast<std::intptr_t>(-1));
@@ -118,6 +122,7 @@ void ProcessIncomingSends(const std::shared_ptr<ThreadQueue>& queue) {
         if (deliver) {
             SentMessage* const outer = t_incoming;
             t_incoming = sent.get();
+            const ui::detail::MessageOriginScope origin(sent->fromOutside);
             result =
                 sent->call ? sent->call() : CallProcOf(sent->hwnd, sent->message, sent->wParam, sent->lParam);
             t_incoming = outer;
@@ -188,6 +193,11 @@ Retrieved Retrieve(MSG* out, HWND filter, UINT minFilter, UINT maxFilter, UINT r
                         const DWORD token = queue->nextToken++;
                         queue->retrieved.push_back({token, it->msg.wParam, it->msg.lParam, it->dispose});
                         out->lPrivate = token;
+                    }
+                    if (it->fromOutside) {
+                        t_retrievedFromOutside = *out;
+                    } else {
+                        t_retrievedFromOutside.reset();
                     }
                     posted.erase(it);
                     ui::detail::OnMessageRetrieved(state, *out);
@@ -390,6 +400,7 @@ std::shared_ptr<SentMessage> QueueFromOutside(HWND hwnd, UINT message, WPARAM wP
     sent->sender = std::move(notify);
     sent->data = std::move(data);
     sent->call = std::move(call);
+    sent->fromOutside = true;
     queue->sent.push_back(sent);
     queue->Wake();
     return sent;
@@ -412,8 +423,9 @@ namespace {
 
 // Called under the UI lock, which guards every queue.
 void QueuePosted(ThreadQueue& queue, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
-                 PayloadDisposer dispose) {
+                 PayloadDisposer dispose, bool fromOutside = false) {
     PostedMessage posted;
+    posted.fromOutside = fromOutside;
     posted.msg.hwnd = hwnd;
     posted.msg.message = message;
     posted.msg.wParam = wParam;
@@ -483,6 +495,18 @@ BOOL PostToWindow(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, Payload
         return FALSE;
     }
     QueuePosted(*queue, hwnd, message, wParam, lParam, dispose);
+    return TRUE;
+}
+
+BOOL PostFromOutside(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    UiLock lock(hwnd);
+    WindowRecord* record = lock.Window();
+    std::shared_ptr<ThreadQueue> queue = record ? lock.State().QueueOf(record->threadId) : nullptr;
+    if (!queue) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    QueuePosted(*queue, hwnd, message, wParam, lParam, nullptr, true);
     return TRUE;
 }
 
@@ -600,6 +624,10 @@ LRESULT DispatchMessage(const MSG* msg) {
             deliver = false;
         }
     }
+    const MSG* outside = t_retrievedFromOutside ? &*t_retrievedFromOutside : nullptr;
+    const ui::detail::MessageOriginScope origin(
+        outside != nullptr && outside->hwnd == msg->hwnd && outside->message == msg->message &&
+        outside->wParam == msg->wParam && outside->lParam == msg->lParam && outside->time == msg->time);
     if (timerProc) {
         ui::detail::CheckUnlocked("a timer procedure");
         timerProc(msg->hwnd, WM_TIMER, msg->wParam, GetTickCount());

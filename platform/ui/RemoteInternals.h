@@ -28,6 +28,9 @@ bool CarriesPointer(UINT message);
 // it, and for a message named by ui::AnswerOnlyTheSender wParam is a window of the sending process); takes
 // the lock.
 bool ClassAcceptsFromOutside(HWND hwnd, UINT message, bool wParamIsSendersWindow = true);
+// Whether the window's class lets other processes show it and bring it forward (ui::LetOtherProgramsShow);
+// takes the lock.
+bool ClassShownFromOutside(HWND hwnd);
 
 // The cross-process side of FindWindowEx: the next published top-level (or message-only) window of another
 // process after childAfter (null, or a remote handle) whose class and title match. Null when none.
@@ -61,6 +64,9 @@ HWND FindLocalWindow(bool messageOnly, HWND childAfter, LPCWSTR className, LPCWS
 std::shared_ptr<SentMessage> QueueSendFromOutside(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
                                                   std::shared_ptr<ThreadQueue> notify,
                                                   std::shared_ptr<void> data);
+// Posts a message from outside to a live window of this process, marked as such for its thread
+// (OutsideRequests.h). FALSE (ERROR_INVALID_WINDOW_HANDLE) for a dead window.
+BOOL PostFromOutside(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 // Queues a request from outside that the window's own thread carries out by running call; as above.
 std::shared_ptr<SentMessage> QueueCallFromOutside(HWND hwnd, std::function<LRESULT()> call,
                                                   std::shared_ptr<ThreadQueue> notify);

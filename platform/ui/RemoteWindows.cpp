@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -113,13 +114,17 @@ public:
         return m_socket.TryWriteAll(frame.data(), frame.size());
     }
     // The next frame; false at the end of the stream, for a frame that breaks the format, and for one that
-    // does not arrive whole in time. A connection may stay quiet between frames for as long as it likes; once
-    // a frame's first byte is in, the rest must follow within the frame time-out. The body is read in steps
-    // of kRemoteReadStep bytes and the buffer grows only as they arrive, so a length in a header costs
-    // nothing until its bytes come: a peer that announces a large body and sends nothing holds one step.
-    [[nodiscard]] bool Read(ui::wire::Header* header, std::string* payload) {
+    // does not arrive whole in time. A connection may stay quiet between frames for as long as the caller
+    // lets it (firstByteTimeoutMs, negative: without limit; *quiet then tells that it ran out); once a
+    // frame's first byte is in, the rest must follow within the frame time-out. The body is read in steps of
+    // kRemoteReadStep bytes and the buffer grows only as they arrive, so a length in a header costs nothing
+    // until its bytes come: a peer that announces a large body and sends nothing holds one step.
+    [[nodiscard]] bool Read(ui::wire::Header* header, std::string* payload, int firstByteTimeoutMs = -1,
+                            bool* quiet = nullptr) {
         unsigned char bytes[ui::wire::kHeaderSize];
-        if (m_socket.ReadSome(bytes, 1, -1) != 1) return false;
+        const ssize_t first = m_socket.ReadSome(bytes, 1, firstByteTimeoutMs);
+        if (quiet) *quiet = first < 0 && firstByteTimeoutMs >= 0 && GetLastError() == ERROR_TIMEOUT;
+        if (first != 1) return false;
         const auto deadline =
             std::chrono::steady_clock::now() + std::chrono::milliseconds(g_frameTimeoutMs.load());
         if (!ReadBefore(bytes + 1, sizeof bytes - 1, deadline)) return false;
@@ -544,10 +549,15 @@ public:
     }
     void Close() { Drop(); }
     bool Finished() const { return m_readerDone && m_writerDone; }
-    // Whether the peer may still send on it: once the reading side has ended, the connection takes nothing
-    // more, whatever answers are still being written.
-    bool Reading() const { return !m_readerDone; }
+    // Whether the peer may still send on it: once the reading side has ended, or the connection has been
+    // closed from here, it takes nothing more, whatever answers are still being written.
+    bool Reading() const { return !m_readerDone && !m_dropped; }
     pid_t Pid() const { return m_pid; }
+    // Whether the peer has asked anything yet, and when it last did (or connected), on the steady clock.
+    bool Spoken() const { return m_spoken; }
+    std::chrono::steady_clock::time_point LastHeard() const {
+        return std::chrono::steady_clock::time_point(std::chrono::steady_clock::duration(m_lastHeard.load()));
+    }
     void Join() {
         if (m_thread.joinable()) m_thread.join();
         if (m_writer.joinable()) m_writer.join();
@@ -574,6 +584,7 @@ private:
     // Ends the connection at once: the answers that wait are dropped, and a write blocked on a peer that does
     // not read returns.
     void Drop() {
+        m_dropped = true;
         {
             std::lock_guard lock(m_outMutex);
             m_closing = true;
@@ -628,14 +639,27 @@ private:
         std::optional<ui::wire::Hello> hello = ReadHello(m_channel);
         if (hello && hello->processId == static_cast<std::uint32_t>(m_pid)) {
             m_peerInstance = hello->instance;
+            Heard();
             ui::wire::Header header;
             std::string payload;
-            while (m_channel.Read(&header, &payload)) {
+            // A program of ours asks as soon as it has connected: one that asks nothing within the frame
+            // time-out only holds a connection that others may need, and is closed.
+            bool quiet = false;
+            while (m_channel.Read(&header, &payload,
+                                  m_spoken ? -1 : static_cast<int>(g_frameTimeoutMs.load()), &quiet)) {
+                m_spoken = true;
+                Heard();
                 if (!Handle(header, payload)) {
                     platform_log::Write(Level::Error, "Process %d sent a malformed window request; closing.",
                                         static_cast<int>(m_pid));
                     break;
                 }
+            }
+            if (quiet) {
+                platform_log::Write(
+                    Level::Warning,
+                    "Process %d connected and asked nothing for %u ms; closing its connection.",
+                    static_cast<int>(m_pid), static_cast<unsigned>(g_frameTimeoutMs));
             }
         }
         // Finished before the socket closes, so that a peer which sees it close and connects again is not
@@ -643,6 +667,8 @@ private:
         EndSide(m_readerDone);
         CloseAfterAnswers();
     }
+
+    void Heard() { m_lastHeard = std::chrono::steady_clock::now().time_since_epoch().count(); }
 
     // A parameter as the receiver reads it.
     WPARAM Param(std::uint64_t value, ui::wire::ParamKind kind) const {
@@ -682,13 +708,18 @@ private:
     // A peer that sends what it may not is told so each time, and the log says it a few times only: a storm
     // of refused messages does not become a storm of lines.
     void LogRefusal(UINT message, const char* why) const {
+        char what[32];
+        std::snprintf(what, sizeof what, "message 0x%X", message);
+        LogRefusal(what, why);
+    }
+    void LogRefusal(const char* what, const char* why) const {
         const unsigned count = m_refusals.fetch_add(1) + 1;
         if (count > kRefusalsLogged) return;
-        platform_log::Write(Level::Warning, "Refused message 0x%X from process %d: %s.", message,
-                            static_cast<int>(m_pid), why);
+        platform_log::Write(Level::Warning, "Refused %s from process %d: %s.", what, static_cast<int>(m_pid),
+                            why);
         if (count == kRefusalsLogged) {
             platform_log::Write(Level::Warning,
-                                "Process %d had %u messages refused; further ones are not logged.",
+                                "Process %d had %u requests refused; further ones are not logged.",
                                 static_cast<int>(m_pid), count);
         }
     }
@@ -730,9 +761,9 @@ private:
                 const ui::wire::Message& m = post->message;
                 DWORD error = 0;
                 if (Admit(m, false, &error)) {
-                    (void)::PostMessage(reinterpret_cast<HWND>(static_cast<std::uintptr_t>(m.window)),
-                                        m.message, Param(m.wParam, m.wKind),
-                                        static_cast<LPARAM>(Param(m.lParam, m.lKind)));
+                    (void)ui::detail::PostFromOutside(
+                        reinterpret_cast<HWND>(static_cast<std::uintptr_t>(m.window)), m.message,
+                        Param(m.wParam, m.wKind), static_cast<LPARAM>(Param(m.lParam, m.lKind)));
                 }
                 return true;
             }
@@ -754,8 +785,10 @@ private:
     }
 
     // Only the windows another process can find may be asked: a property of a top-level or message-only
-    // window, showing or restoring (nothing else) and foreground of a top-level one. Showing and activating
-    // call window procedures, so the window's own thread does them; the property is read here.
+    // window; showing or restoring (nothing else) and foreground of a top-level one whose class lets other
+    // programs show it (ui::LetOtherProgramsShow), so that a window the user closed or one the program keeps
+    // to itself never shows because a peer asked. Showing and activating call window procedures, so the
+    // window's own thread does them; the property is read here.
     void HandleCall(const ui::wire::Call& call) {
         const HWND hwnd = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(call.window));
         const bool remote = ui::detail::IsRemoteHandle(hwnd);
@@ -789,6 +822,12 @@ private:
                 break;
         }
         if (reply.error == 0 && !topLevel) reply.error = ERROR_INVALID_WINDOW_HANDLE;
+        if (reply.error == 0 && !ui::detail::ClassShownFromOutside(hwnd)) {
+            LogRefusal(call.kind == ui::wire::CallKind::ShowWindow ? "showing a window"
+                                                                   : "bringing a window forward",
+                       "its class does not let other programs show it");
+            reply.error = ERROR_ACCESS_DENIED;
+        }
         std::shared_ptr<SentMessage> sent;
         if (reply.error == 0) {
             sent = ui::detail::QueueCallFromOutside(hwnd, std::move(work), m_pump.Notify());
@@ -844,6 +883,10 @@ private:
     std::thread m_writer;
     std::atomic<bool> m_readerDone{false};
     std::atomic<bool> m_writerDone{false};
+    std::atomic<bool> m_dropped{false};
+    std::atomic<bool> m_spoken{false};
+    std::atomic<std::chrono::steady_clock::rep> m_lastHeard{
+        std::chrono::steady_clock::now().time_since_epoch().count()};
     // Guards the socket's closing against a Drop from another thread, which must never shut down a
     // descriptor number that has been closed and given to something else.
     std::mutex m_socketMutex;
@@ -975,23 +1018,9 @@ private:
                                     static_cast<unsigned>(uid), static_cast<int>(pid));
                 continue;
             }
-            // Every connection holds a descriptor and two threads: all of them together stay well below the
-            // descriptors the process may open, so that peers never take what the rest of the program (the
-            // virtual camera's mappings among them) needs.
-            if (ReapEndedConnections() >= m_connectionCap) {
-                if (!full) {
-                    platform_log::Write(Level::Error,
-                                        "Refused a window connection from process %d: %zu connections are "
-                                        "open, the most this program takes.",
-                                        static_cast<int>(pid), m_connectionCap);
-                }
-                full = true;
-                continue;
-            }
-            full = false;
             // A process of ours needs one connection, so one that opens more than a few is refused until
-            // some of its connections end. Only this thread adds connections, so the count still holds when
-            // the connection is added below.
+            // some of its connections end (before anything is made room for it). Only this thread adds
+            // connections, so the counts still hold when the connection is added below.
             if (OpenConnectionsOf(pid) >= ui::kMaxConnectionsPerPeer) {
                 if (pid != lastRefused) {
                     platform_log::Write(Level::Error,
@@ -1002,6 +1031,20 @@ private:
                 lastRefused = pid;
                 continue;
             }
+            // Every connection holds a descriptor and two threads: all of them together stay well below the
+            // descriptors the process may open, so that peers never take what the rest of the program (the
+            // virtual camera's mappings among them) needs.
+            if (ReapEndedConnections() >= m_connectionCap && !MakeRoom()) {
+                if (!full) {
+                    platform_log::Write(Level::Error,
+                                        "Refused a window connection from process %d: %zu connections are "
+                                        "open, the most this program takes.",
+                                        static_cast<int>(pid), m_connectionCap);
+                }
+                full = true;
+                continue;
+            }
+            full = false;
             Channel greeting(std::move(socket), pid);
             if (!greeting.Write(ui::wire::Encode(OwnHello()))) continue;
             auto connection = std::make_shared<Connection>(std::move(greeting.Socket()), pid, m_pump);
@@ -1017,7 +1060,8 @@ private:
     }
 
     // Joins the connections that ended (their sockets are closed already), so that a long-lived process does
-    // not gather threads; the number still open.
+    // not gather threads; the number still taking requests (those closed from here count no more: their
+    // sockets go as soon as their threads see it).
     std::size_t ReapEndedConnections() {
         std::vector<std::shared_ptr<Connection>> ended;
         std::size_t open = 0;
@@ -1027,10 +1071,41 @@ private:
                                               [](const auto& connection) { return !connection->Finished(); });
             ended.assign(std::make_move_iterator(done), std::make_move_iterator(m_connections.end()));
             m_connections.erase(done, m_connections.end());
-            open = m_connections.size();
+            open = static_cast<std::size_t>(std::count_if(m_connections.begin(), m_connections.end(),
+                                                          [](const auto& c) { return c->Reading(); }));
         }
         for (auto& connection : ended) connection->Join();
         return open;
+    }
+
+    // Every connection is taken: one that sits idle makes way for the new one, so that idle peers never shut
+    // out a program of ours (a client program, a second start), which asks as soon as it has connected. The
+    // first to go is the oldest that has asked nothing yet (it would be closed at its time-out anyway), then
+    // the one silent longest, once it has been silent for a while (a peer of ours whose connection closes
+    // connects again when it next asks). False when none is idle.
+    bool MakeRoom() {
+        const auto now = std::chrono::steady_clock::now();
+        const auto longSilence = 3 * std::chrono::milliseconds(g_frameTimeoutMs.load());
+        std::shared_ptr<Connection> idle;
+        {
+            std::lock_guard lock(m_mutex);
+            const auto rank = [&](const Connection& c) {
+                // Never asked: before every one that has; among each kind, the longest silent first.
+                return std::make_pair(!c.Spoken(), now - c.LastHeard());
+            };
+            for (const auto& connection : m_connections) {
+                if (!connection->Reading()) continue;
+                if (connection->Spoken() && now - connection->LastHeard() < longSilence) continue;
+                if (!idle || rank(*connection) > rank(*idle)) idle = connection;
+            }
+        }
+        if (!idle) return false;
+        platform_log::Write(Level::Warning,
+                            "All %zu window connections are taken: closing an idle one of process %d for a "
+                            "new one.",
+                            m_connectionCap, static_cast<int>(idle->Pid()));
+        idle->Close();
+        return true;
     }
 
     // The peer's live connections. One whose reading side has ended counts no more: the peer sees it close
@@ -1144,6 +1219,15 @@ BOOL IsPublishingWindows() {
 
 bool IsRemoteWindow(HWND hwnd) {
     return detail::IsRemoteHandle(hwnd);
+}
+
+bool ProcessAnswers(DWORD processId) {
+    const auto pid = static_cast<pid_t>(processId);
+    if (pid <= 0 || pid == ::getpid()) return false;
+    std::shared_ptr<PeerLink> link = PeerLinks().Get(pid);
+    if (!link) return false;
+    PeerLinks().Forget(pid, link);
+    return true;
 }
 
 DWORD SetRemoteFrameTimeout(DWORD milliseconds) {

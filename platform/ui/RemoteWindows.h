@@ -15,8 +15,11 @@
 // (ui::AcceptMessagesFromOutside), standard ones included. Every connection is checked for the peer's user id
 // (SO_PEERCRED) before anything is read from it, and one process may hold no more than
 // kMaxConnectionsPerPeer connections at once, all processes together no more than WindowConnectionCap() (more
-// are closed unanswered). A connection whose peer ended it is closed at once. When accepting fails (no
-// descriptor left), the listener tries again after a pause that grows to 2 s, and never stops taking
+// are closed unanswered). A program of ours asks as soon as it has connected, so idle connections never shut
+// it out: one that asks nothing within the frame time-out of its greeting is closed, and when every
+// connection is taken a new one takes the place of an idle one (first one that has asked nothing, else one
+// silent for three frame time-outs). A connection whose peer ended it is closed at once. When accepting fails
+// (no descriptor left), the listener tries again after a pause that grows to 2 s, and never stops taking
 // connections until StopPublishingWindows. Each connection's answers leave
 // from a queue of its own, so a peer that stops reading holds up nobody else; one that lets more than
 // kMaxQueuedReplies answers wait is dropped. A frame is read in steps as its
@@ -25,8 +28,10 @@
 //
 // Besides messages, GetProp, ShowWindow and SetForegroundWindow take another process's window: a property is
 // read as a number (an atom names nothing there), and the window's own thread shows (SW_SHOW, SW_SHOWNORMAL
-// or SW_RESTORE only: other commands are refused with ERROR_ACCESS_DENIED) or activates it; the caller waits
-// for the answer as a send waits, for at most 5 s. Message-only windows are not shown or activated.
+// or SW_RESTORE only: other commands are refused with ERROR_ACCESS_DENIED) or activates it, when its class
+// lets other programs do so (ui::LetOtherProgramsShow; else ERROR_ACCESS_DENIED); the caller waits for the
+// answer as a send waits, for at most 5 s. Message-only windows are not shown or activated. A request from
+// outside never stacks modal UI on the thread that handles it (OutsideRequests.h).
 //
 // Received messages are delivered on the thread that owns the target window, through its queue: posted ones
 // as posted messages, sent ones as messages sent from another thread, whose result goes back to the sender.
@@ -59,8 +64,9 @@ std::size_t WindowConnectionCap();
 // asks one thing at a time per thread, so only a peer that sends and never reads comes near it.
 constexpr std::size_t kMaxQueuedReplies = 256;
 
-// How long, in real milliseconds, a frame that has begun may take to arrive whole (10 s unless changed);
-// returns the previous value. For tests, which shorten it.
+// How long, in real milliseconds, a frame that has begun may take to arrive whole, and a new connection may
+// take to ask its first question (10 s unless changed); returns the previous value. For tests, which shorten
+// it.
 DWORD SetRemoteFrameTimeout(DWORD milliseconds);
 
 // Starts listening for other processes (once; later calls succeed at once), first removing the sockets that
@@ -75,5 +81,9 @@ BOOL IsPublishingWindows();
 
 // True for a handle that stands for a window of another process (whether or not it still lives).
 bool IsRemoteWindow(HWND hwnd);
+
+// Whether the process publishes its windows and greets on its socket within the answer time (5 s). Tells a
+// copy of a program that lives from one that is stuck or shutting down; keeps no connection to it.
+[[nodiscard]] bool ProcessAnswers(DWORD processId);
 
 }  // namespace ui

@@ -43,6 +43,7 @@ struct ClassRecord {
     int windowCount = 0;
     std::vector<UINT> fromOutside;  // sorted: the private and registered messages taken from other processes
     std::vector<UINT> fromOutsideToSender;  // sorted: of those, the ones taken only with the sender's window
+    bool shownFromOutside = false;          // other processes may show its windows and bring them forward
 };
 
 struct WindowRecord {
@@ -148,6 +149,7 @@ struct RawInput {
 struct PostedMessage {
     MSG msg;
     PayloadDisposer dispose = nullptr;
+    bool fromOutside = false;  // another process posted it (OutsideRequests.h)
 };
 
 struct ThreadQueue;
@@ -170,6 +172,8 @@ struct SentMessage {
     // Set for a request of another process that the window's own thread carries out (ShowWindow,
     // SetForegroundWindow): run there in place of the window procedure, its result answers the request.
     std::function<LRESULT()> call;
+    // The message or call came from another process (OutsideRequests.h).
+    bool fromOutside = false;
 };
 
 struct TimerRecord {

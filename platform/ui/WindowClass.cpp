@@ -311,6 +311,21 @@ BOOL AnswerOnlyTheSender(LPCWSTR className, const UINT* messages, std::size_t co
     return TRUE;
 }
 
+BOOL LetOtherProgramsShow(LPCWSTR className, BOOL allow) {
+    if (!className) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    UiLock lock;
+    const std::shared_ptr<ClassRecord> cls = lock.State().FindClass(className);
+    if (!cls) {
+        SetLastError(ERROR_CLASS_DOES_NOT_EXIST);
+        return FALSE;
+    }
+    cls->shownFromOutside = allow != FALSE;
+    return TRUE;
+}
+
 }  // namespace ui
 
 namespace ui::detail {
@@ -323,6 +338,12 @@ bool ClassAcceptsFromOutside(HWND hwnd, UINT message, bool wParamIsSendersWindow
     const std::vector<UINT>& toSender = record->cls->fromOutsideToSender;
     return std::binary_search(list.begin(), list.end(), message) &&
            (wParamIsSendersWindow || !std::binary_search(toSender.begin(), toSender.end(), message));
+}
+
+bool ClassShownFromOutside(HWND hwnd) {
+    UiLock lock(hwnd);
+    const WindowRecord* record = lock.Window();
+    return record && record->cls && record->cls->shownFromOutside;
 }
 
 }  // namespace ui::detail

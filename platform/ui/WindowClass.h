@@ -53,5 +53,10 @@ BOOL AcceptMessagesFromOutside(LPCWSTR className, const UINT* messages, std::siz
 // answer posted to a window of this program or of a third one. Replaces the class's list (count 0 empties
 // it); each message must be one the class takes from outside (else ERROR_INVALID_PARAMETER).
 BOOL AnswerOnlyTheSender(LPCWSTR className, const UINT* messages, std::size_t count);
+// Whether another process may bring windows of the class back and to the front (ShowWindow with SW_SHOW,
+// SW_SHOWNORMAL or SW_RESTORE, and SetForegroundWindow: RemoteWindows.h). No class lets it until it says so
+// here: a window the user closed, or one that is the program's own business, never shows because a peer
+// asked. FALSE with ERROR_CLASS_DOES_NOT_EXIST for an unknown class.
+BOOL LetOtherProgramsShow(LPCWSTR className, BOOL allow);
 
 }  // namespace ui

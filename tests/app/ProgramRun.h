@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -51,11 +52,18 @@ public:
     ProgramRun(const ProgramRun&) = delete;
     ProgramRun& operator=(const ProgramRun&) = delete;
 
-    bool WaitForOutput(const std::string& marker) {
-        while (m_output.find(marker) == std::string::npos) {
-            if (!ReadSome()) return false;
+    bool WaitForOutput(const std::string& marker) { return WaitForOneOf({marker}) == 0; }
+    // The index of the first of the markers the output holds, once it holds one; -1 when the output ended
+    // (or nothing came within the limit) without any.
+    int WaitForOneOf(std::initializer_list<std::string> markers) {
+        for (;;) {
+            int index = 0;
+            for (const std::string& marker : markers) {
+                if (m_output.find(marker) != std::string::npos) return index;
+                ++index;
+            }
+            if (!ReadSome()) return -1;
         }
-        return true;
     }
     // Waits for the end while answering what is sent to this thread's windows (a second start calls on
     // them); the exit code, or 0xDEAD when it did not end.

@@ -61,6 +61,31 @@ CString Wide(const fs::path& path) {
     return CString(path.string());
 }
 
+// The library's text of test song n, as a start is given it on its command line.
+CString SongText(int n) {
+    const std::string name = "Racer" + std::to_string(n);
+    return CString(("#VexaMTV;http://127.0.0.1:9/songs/" + name + ".mkv;http://127.0.0.1:9/songs/" + name +
+                    ".ksc;" + name + ";Singer;x;2")
+                       .c_str());
+}
+
+// How many of test songs 1 to count (fewer than ten) the song list in the program folder holds, found by name
+// in the list's UTF-16 text or in UTF-8.
+int SongsListed(const AppFolder& app, int count) {
+    std::string list;
+    for (const auto& entry : fs::recursive_directory_iterator(app.root())) {
+        if (entry.path().filename() == "HistoryKtvLst.dat") list += ReadFileBytes(entry.path());
+    }
+    int listed = 0;
+    for (int n = 1; n <= count; ++n) {
+        const std::string name = "Racer" + std::to_string(n);
+        std::string wide;
+        for (char c : name) wide += std::string{c, '\0'};
+        if (list.find(name) != std::string::npos || list.find(wide) != std::string::npos) ++listed;
+    }
+    return listed;
+}
+
 fs::path UserIni(const AppFolder& app) {
     return app.root() / "Users" / "DeFault" / "VexaVirtualCamera.ini";
 }
@@ -80,7 +105,11 @@ public:
         RegisterClass(&wc);
         hwnd = CreateWindowEx(0, className, L"", WS_OVERLAPPEDWINDOW, 0, 0, 100, 80, nullptr, nullptr,
                               nullptr, nullptr);
-        if (propertyName) SetProp(hwnd, propertyName, reinterpret_cast<HANDLE>(1));
+        if (propertyName) {
+            // The running copy's main window, which a second start brings back.
+            SetProp(hwnd, propertyName, reinterpret_cast<HANDLE>(1));
+            (void)ui::LetOtherProgramsShow(className, TRUE);
+        }
         EXPECT_TRUE(ui::PublishWindows());
     }
     ~PublishedWindow() {
@@ -94,8 +123,10 @@ TEST(StartupProgram, ASecondStartRestoresTheRunningCopysWindowAndEndsWithoutAWin
     unsetenv("DISPLAY");
     AppFolder app;
     TempDir temp;
+    // The running copy owns the instance.
     HANDLE held = CreateMutex(nullptr, FALSE, kInstanceMutex);
     ASSERT_NE(held, nullptr);
+    ASSERT_EQ(WaitForSingleObject(held, 0), WAIT_OBJECT_0);
     {
         PublishedWindow running(L"StartupTestMain", L"VexaVirtualCamera");
         PublishedWindow other(L"StartupTestOther", nullptr);
@@ -110,43 +141,76 @@ TEST(StartupProgram, ASecondStartRestoresTheRunningCopysWindowAndEndsWithoutAWin
                   std::string::npos)
             << second.Output();
     }
+    ReleaseMutex(held);
     CloseHandle(held);
     EXPECT_FALSE(WroteSettings(app)) << "stored settings are never overwritten by an early stop";
 }
 
-TEST(StartupProgram, GivesWayWithoutAWindowToAHeldMutexOrToTheUpdatersWindowAndSaysWhy) {
+TEST(StartupProgram, GivesWayWithoutAWindowToTheUpdatersWindowAndSaysWhy) {
     unsetenv("DISPLAY");
-    const struct {
-        const char* name;
-        bool mutex;
-        bool updater;
-        const char* said;
-    } cases[] = {
-        {"mutex held, no window carries the property", true, false,
-         "a copy is already running (its window was not found); this one ends\n"},
-        {"the updater's window", false, true,
-         "the updater is running; start the program again when it has finished\n"},
-    };
-    for (const auto& c : cases) {
-        AppFolder app;
-        TempDir temp;
-        HANDLE held = c.mutex ? CreateMutex(nullptr, FALSE, kInstanceMutex) : nullptr;
-        std::unique_ptr<PublishedWindow> updater;
-        if (c.updater) updater = std::make_unique<PublishedWindow>(L"VexaModuleManager", nullptr);
-        std::unique_ptr<PublishedWindow> bystander;
-        if (c.mutex) bystander = std::make_unique<PublishedWindow>(L"StartupTestBystander", nullptr);
-        {
-            ProgramRun run(app, temp, "run");
-            EXPECT_EQ(run.WaitForEnd(), 0u) << c.name << "\n" << run.Output();
-            EXPECT_EQ(run.Output().find("settings loaded"), std::string::npos) << c.name;
-            EXPECT_NE(run.Output().find(c.said), std::string::npos) << c.name << "\n" << run.Output();
-        }
-        if (bystander) {
-            EXPECT_FALSE(IsWindowVisible(bystander->hwnd)) << c.name;
-        }
-        if (held) CloseHandle(held);
-        EXPECT_FALSE(WroteSettings(app)) << c.name;
+    AppFolder app;
+    TempDir temp;
+    PublishedWindow updater(L"VexaModuleManager", nullptr);
+    {
+        ProgramRun run(app, temp, "run");
+        EXPECT_EQ(run.WaitForEnd(), 0u) << run.Output();
+        EXPECT_EQ(run.Output().find("settings loaded"), std::string::npos);
+        EXPECT_NE(run.Output().find("the updater is running; start the program again when it has finished\n"),
+                  std::string::npos)
+            << run.Output();
     }
+    EXPECT_FALSE(WroteSettings(app));
+}
+
+// A copy that owns the instance but has no window yet is waited for; when it ends before its window is up,
+// the waiting start takes the instance over and runs with its own song.
+TEST(StartupProgram, AStartWaitingForACopyThatEndsWithoutAWindowRunsInItsPlace) {
+    unsetenv("DISPLAY");
+    AppFolder app;
+    TempDir temp;
+    HANDLE held = CreateMutex(nullptr, FALSE, kInstanceMutex);
+    ASSERT_NE(held, nullptr);
+    ASSERT_EQ(WaitForSingleObject(held, 0), WAIT_OBJECT_0);
+    PublishedWindow bystander(L"StartupTestBystander", nullptr);
+    ProgramRun run(app, temp, "run", {SongText(1)});
+    ASSERT_TRUE(run.WaitForOutput("waiting for its window")) << run.Output();
+    EXPECT_EQ(run.Output().find("settings loaded"), std::string::npos) << run.Output();
+    ASSERT_TRUE(ReleaseMutex(held));
+    CloseHandle(held);
+    ASSERT_TRUE(run.WaitForOutput(kReady)) << run.Output();
+    EXPECT_NE(run.Output().find("the copy that was starting has ended; this one runs"), std::string::npos)
+        << run.Output();
+    EXPECT_EQ(run.StopWith(SIGTERM), 0u) << run.Output();
+    EXPECT_EQ(SongsListed(app, 1), 1) << run.Output();
+    EXPECT_FALSE(IsWindowVisible(bystander.hwnd));
+}
+
+// Eight starts at once, each with a song of its own: one runs, the seven others wait for its window, hand it
+// their songs and end by themselves (nobody ends anybody). Every song is in the list.
+TEST(StartupProgram, EightStartsAtOnceEndWithOneRunningAndEverySongInTheList) {
+    unsetenv("DISPLAY");
+    AppFolder app;
+    TempDir temp;
+    constexpr int kStarts = 8;
+    std::vector<std::unique_ptr<ProgramRun>> runs;
+    for (int i = 1; i <= kStarts; ++i)
+        runs.push_back(std::make_unique<ProgramRun>(app, temp, "start" + std::to_string(i),
+                                                    std::vector<CString>{SongText(i)}));
+    ProgramRun* running = nullptr;
+    for (auto& run : runs) {
+        const int said = run->WaitForOneOf({kReady, "its window was brought back\n"});
+        if (said == 0) {
+            EXPECT_EQ(running, nullptr) << "two copies run\n" << run->Output();
+            running = run.get();
+            continue;
+        }
+        EXPECT_EQ(said, 1) << run->Output();
+        EXPECT_EQ(run->WaitForEnd(), 0u) << run->Output();
+        EXPECT_NE(run->Output().find("the song text was handed to it"), std::string::npos) << run->Output();
+    }
+    ASSERT_NE(running, nullptr);
+    EXPECT_EQ(running->StopWith(SIGTERM), 0u) << running->Output();
+    EXPECT_EQ(SongsListed(app, kStarts), kStarts) << running->Output();
 }
 
 // Asking for the usage prints it and ends: no log, no settings, no window, whatever else the line holds. The

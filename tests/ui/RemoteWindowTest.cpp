@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -16,6 +17,7 @@
 #endif
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -25,17 +27,21 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/sys/NamedObjects.h"
 #include "platform/sys/RuntimeFolder.h"
 #include "platform/sys/UnixSocket.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/MessageLoop.h"
 #include "platform/ui/MessagePayload.h"
+#include "platform/ui/OutsideRequests.h"
 #include "platform/ui/RemoteWindows.h"
 #include "platform/ui/RemoteWire.h"
 #include "platform/ui/UiError.h"
 #include "platform/ui/WindowState.h"
 #include "tests/common/BuildPaths.h"
+#include "tests/common/RawWindowConnection.h"
 #include "tests/common/TestSupport.h"
 #include "tests/ui/UiTestSupport.h"
 
@@ -49,7 +55,7 @@ using uitest::Recorder;
 // hangs on purpose waits for it to close).
 class PeerProcess {
 public:
-    PeerProcess() {
+    explicit PeerProcess(const std::vector<std::string>& arguments = {}) {
         int out[2];
         int in[2];
         if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(in, O_CLOEXEC) != 0) return;
@@ -57,8 +63,13 @@ public:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
         posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
-        char* argv[] = {const_cast<char*>(testing_support::BuildFile("UI_PEER")), nullptr};
-        if (posix_spawn(&m_pid, testing_support::BuildFile("UI_PEER"), &actions, nullptr, argv, environ) != 0)
+        std::vector<std::string> texts{testing_support::BuildFile("UI_PEER")};
+        texts.insert(texts.end(), arguments.begin(), arguments.end());
+        std::vector<char*> argv;
+        for (std::string& text : texts) argv.push_back(text.data());
+        argv.push_back(nullptr);
+        if (posix_spawn(&m_pid, testing_support::BuildFile("UI_PEER"), &actions, nullptr, argv.data(),
+                        environ) != 0)
             m_pid = -1;
         posix_spawn_file_actions_destroy(&actions);
         ::close(out[1]);
@@ -131,10 +142,7 @@ protected:
         UiTest::TearDown();
     }
 
-    std::string PeerSocketPath() const {
-        return sys::ProgramRuntimeFolder() + "/" + sys::NamespacePrefix() + "win-" +
-               std::to_string(m_peer->Pid()) + ".sock";
-    }
+    std::string PeerSocketPath() const { return testing_support::WindowSocketPath(m_peer->Pid()); }
 
     testing_support::TempDir m_runtime;
     std::optional<std::string> m_oldRuntime;
@@ -304,6 +312,25 @@ TEST_F(RemoteWindowTest, ASecondStartFindsTheFirstByItsPropertyAndBringsItBack) 
     EXPECT_EQ(GetProp(m_main, L"VexaPeerApp"), nullptr);
     EXPECT_EQ(GetLastError(), ERROR_INVALID_WINDOW_HANDLE);
     EXPECT_FALSE(ShowWindow(m_main, SW_RESTORE));
+}
+
+// Another program may bring back only the windows whose class lets it (the program's main window): not a
+// window the user closed, nor any other the program keeps to itself.
+TEST_F(RemoteWindowTest, AWindowWhoseClassDoesNotLetOthersShowItStaysHidden) {
+    ASSERT_TRUE(SendMessage(m_main, WM_USER + 108, 0, 0));
+    const HWND guide = FindWindow(L"VexaPeerGuide", nullptr);
+    ASSERT_NE(guide, nullptr);
+    for (const int command : {SW_SHOW, SW_SHOWNORMAL, SW_RESTORE}) {
+        SetLastError(0);
+        EXPECT_FALSE(ShowWindow(guide, command)) << command;
+        EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED) << command;
+    }
+    SetLastError(0);
+    EXPECT_FALSE(SetForegroundWindow(guide));
+    EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+    // The guide never showed: the next line is the post's.
+    EXPECT_TRUE(PostMessage(m_main, WM_USER + 106, 3, 4));
+    EXPECT_EQ(m_peer->ReadLine(), "post 3 4");
 }
 
 // The same private number means one thing at one window and another elsewhere: each class names the ones it
@@ -483,65 +510,7 @@ TEST_F(RemoteWindowTest, PointerMessagesAreRefusedBySender) {
     EXPECT_EQ(m_peer->ReadLine(), "post 1 2");
 }
 
-// Speaks the protocol by hand, as a peer that does not keep to the rules would.
-class RawConnection {
-public:
-    explicit RawConnection(const std::string& path) {
-        bool refused = false;
-        m_socket = sys::UnixSocket::Connect(path, &refused);
-    }
-    bool Greet(std::uint32_t processId = static_cast<std::uint32_t>(::getpid())) {
-        ui::wire::Header header;
-        std::string payload;
-        if (!Read(&header, &payload) || header.kind != ui::wire::Kind::Hello) return false;
-        ui::wire::Hello hello;
-        hello.processId = processId;
-        return Write(ui::wire::Encode(hello));
-    }
-    bool Write(const std::string& bytes) { return m_socket.WriteAll(bytes.data(), bytes.size()); }
-    bool Read(ui::wire::Header* header, std::string* payload) {
-        unsigned char bytes[ui::wire::kHeaderSize];
-        if (!m_socket.ReadAll(bytes, sizeof bytes)) return false;
-        auto decoded = ui::wire::DecodeHeader(bytes);
-        if (!decoded) return false;
-        *header = *decoded;
-        payload->resize(header->length);
-        return m_socket.ReadAll(payload->data(), payload->size());
-    }
-    std::uint64_t Find(const char* className) {
-        ui::wire::FindRequest request;
-        request.id = 1;
-        request.className = className;
-        ui::wire::Header header;
-        std::string payload;
-        if (!Write(ui::wire::Encode(request)) || !Read(&header, &payload)) return 0;
-        auto reply = ui::wire::DecodeFindReply(payload);
-        return reply ? reply->window : 0;
-    }
-    std::optional<ui::wire::SendReply> Send(const ui::wire::Send& send) {
-        ui::wire::Header header;
-        std::string payload;
-        if (!Write(ui::wire::Encode(send)) || !Read(&header, &payload)) return std::nullopt;
-        return ui::wire::DecodeSendReply(payload);
-    }
-    // True when the other side closed the connection.
-    bool Closed() {
-        char byte;
-        return !m_socket.ReadAll(&byte, 1);
-    }
-    // Waits up to timeoutMs for the other side to close the connection; false when it has not.
-    bool ClosedWithin(int timeoutMs) {
-        char byte;
-        return m_socket.ReadSome(&byte, 1, timeoutMs) == 0;
-    }
-    // Waits up to timeoutMs for bytes to read or the end of the stream.
-    bool ReadableWithin(int timeoutMs) { return m_socket.WaitReadable(timeoutMs); }
-    // Says no more; the other side sees the end of the stream.
-    void EndWriting() { ::shutdown(m_socket.Fd(), SHUT_WR); }
-
-private:
-    sys::UnixSocket m_socket;
-};
+using RawConnection = testing_support::RawWindowConnection;
 
 TEST_F(RemoteWindowTest, ReceiverRefusesPointerMessagesAndMalformedFrames) {
     RawConnection raw(PeerSocketPath());
@@ -775,10 +744,7 @@ protected:
         }
         UiTest::TearDown();
     }
-    static std::string SocketPathOf(pid_t pid) {
-        return sys::ProgramRuntimeFolder() + "/" + sys::NamespacePrefix() + "win-" + std::to_string(pid) +
-               ".sock";
-    }
+    static std::string SocketPathOf(pid_t pid) { return testing_support::WindowSocketPath(pid); }
 
     testing_support::TempDir m_runtime;
     std::optional<std::string> m_oldRuntime;
@@ -945,6 +911,166 @@ TEST_F(PublishedHereTest, ConnectionsPastTheCapFromOneProcessAreRefused) {
     held.pop_back();
     RawConnection again(path);
     EXPECT_TRUE(again.Greet());
+}
+
+// The window of the modal test below: WM_USER + 103 from outside opens modal UI (a nested loop) when it may,
+// WM_USER + 104 from this process checks that it may open its own inside that loop and ends the loop once
+// every request from outside has come in.
+struct ModalProbe {
+    static constexpr int kSends = 40;
+    static inline int opened = 0;
+    static inline int refused = 0;
+    static inline int depth = 0;
+    static inline int deepest = 0;
+    static inline bool localAdmittedInside = false;
+    static inline ui::ModalLoop* loop = nullptr;
+
+    static LRESULT Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+        if (message == WM_USER + 103) {
+            const ui::ModalUiScope modal;
+            if (!modal.Admitted()) {
+                ++refused;
+                return 1;
+            }
+            ++opened;
+            deepest = std::max(deepest, ++depth);
+            ui::ModalLoop nested;
+            loop = &nested;
+            (void)nested.Run();
+            loop = nullptr;
+            --depth;
+            return 2;
+        }
+        if (message == WM_USER + 104) {
+            // The sends and the post from outside that come while the first one's UI is up.
+            if (loop == nullptr || refused < kSends) {
+                (void)PostMessage(hwnd, WM_USER + 104, 0, 0);
+                return 0;
+            }
+            const ui::ModalUiScope modal;
+            localAdmittedInside = modal.Admitted();
+            loop->End(0);
+            return 0;
+        }
+        return DefWindowProc(hwnd, message, wParam, lParam);
+    }
+};
+
+// A peer sends request after request without waiting, each asking for modal UI: the first opens it, every
+// later one (sent or posted) is answered without it while it is up, and a message of this process handled
+// inside it still opens its own. Nothing nests, so no stack runs out however many come.
+TEST_F(PublishedHereTest, RequestsFromOutsideNeverStackModalUi) {
+    WNDCLASS wc{};
+    wc.lpfnWndProc = ModalProbe::Proc;
+    wc.lpszClassName = L"ModalProbe";
+    ASSERT_NE(RegisterClass(&wc), 0);
+    const UINT taken[] = {WM_USER + 103};
+    ASSERT_TRUE(ui::AcceptMessagesFromOutside(L"ModalProbe", taken, std::size(taken)));
+    const HWND probe = CreateWindowEx(0, L"ModalProbe", L"", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr,
+                                      nullptr, nullptr);
+    ASSERT_NE(probe, nullptr);
+    ASSERT_TRUE(ui::PublishWindows());
+
+    const DWORD self = GetCurrentThreadId();
+    std::atomic<bool> done{false};
+    std::vector<std::int64_t> results;
+    std::thread peer([&] {
+        RawConnection raw(SocketPathOf(::getpid()));
+        if (raw.Greet()) {
+            ui::wire::Send send;
+            send.message.window = reinterpret_cast<std::uintptr_t>(probe);
+            send.message.message = WM_USER + 103;
+            bool written = true;
+            for (send.id = 1; written && send.id <= ModalProbe::kSends; ++send.id)
+                written = raw.Write(ui::wire::Encode(send));
+            ui::wire::Post post;
+            post.message = send.message;
+            written = written && raw.Write(ui::wire::Encode(post));
+            ui::wire::Header header;
+            std::string payload;
+            for (int i = 0; written && i < ModalProbe::kSends && raw.Read(&header, &payload); ++i) {
+                if (const auto reply = ui::wire::DecodeSendReply(payload)) results.push_back(reply->result);
+            }
+        }
+        done = true;
+        (void)PostThreadMessage(self, WM_NULL, 0, 0);
+    });
+    ASSERT_TRUE(PostMessage(probe, WM_USER + 104, 0, 0));
+    MSG msg{};
+    while (!done && GetMessage(&msg, nullptr, 0, 0) > 0) DispatchMessage(&msg);
+    peer.join();
+
+    EXPECT_EQ(ModalProbe::opened, 1);
+    EXPECT_EQ(ModalProbe::deepest, 1);
+    EXPECT_EQ(ModalProbe::refused, ModalProbe::kSends) << "every send but the first, and the post";
+    EXPECT_TRUE(ModalProbe::localAdmittedInside);
+    ASSERT_EQ(results.size(), static_cast<std::size_t>(ModalProbe::kSends)) << "every send answered";
+    EXPECT_EQ(std::count(results.begin(), results.end(), 2), 1);
+    EXPECT_EQ(std::count(results.begin(), results.end(), 1), ModalProbe::kSends - 1);
+    DestroyWindow(probe);
+}
+
+// Peers that hold every connection and say nothing never shut out a program that asks: a connection that asks
+// nothing is closed after the frame time-out, and while all are taken a newcomer takes the place of one that
+// never asked, or of one silent for three frame time-outs. Played with a cap of a few connections (a quarter
+// of the descriptors the process may open when it starts publishing) and peer processes of four each.
+TEST_F(PublishedHereTest, IdleConnectionsNeverShutOutOneThatAsks) {
+    std::size_t open = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++open;
+    rlimit usual{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &usual), 0);
+    rlimit low = usual;
+    // A multiple of 16, so that the peers' four connections each fill the cap exactly.
+    low.rlim_cur = (std::max<rlim_t>(64, open + 16) + 15) / 16 * 16;
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+    const std::size_t cap = ui::WindowConnectionCap();
+    const BOOL published = ui::PublishWindows();
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &usual), 0);
+    ASSERT_TRUE(published);
+    const std::string path = SocketPathOf(::getpid());
+    const std::size_t peers = (cap + ui::kMaxConnectionsPerPeer - 1) / ui::kMaxConnectionsPerPeer;
+    const std::string each = std::to_string(ui::kMaxConnectionsPerPeer);
+    // Peers that take every connection there is.
+    const auto fill = [&](const char* how) {
+        std::vector<std::unique_ptr<PeerProcess>> idle;
+        std::size_t held = 0;
+        for (std::size_t i = 0; i < peers; ++i) {
+            idle.push_back(std::make_unique<PeerProcess>(std::vector<std::string>{"idle", path, each, how}));
+            const std::string line = idle.back()->ReadLine();
+            if (line.rfind("holding ", 0) == 0) held += std::stoul(line.substr(8));
+        }
+        EXPECT_EQ(held, cap) << how;
+        return idle;
+    };
+    const auto answered = [&] {
+        RawConnection newcomer(path);
+        return newcomer.Greet() && newcomer.Find("NoSuchClass") == 0 && !newcomer.ClosedWithin(0);
+    };
+
+    {
+        SCOPED_TRACE("connections that never ask make way for one that asks");
+        const auto idle = fill("");
+        EXPECT_TRUE(answered());
+    }
+    const DWORD usualTimeout = ui::SetRemoteFrameTimeout(300);
+    {
+        SCOPED_TRACE("connections that never ask are closed after the frame time-out");
+        const auto idle = fill("");
+        for (const auto& peer : idle) EXPECT_EQ(peer->ReadLine(), "closed");
+        EXPECT_TRUE(answered());
+    }
+    {
+        SCOPED_TRACE("connections that asked once and went silent make way after a while");
+        const auto silent = fill("ask");
+        // The limit only keeps a broken build from trying for ever.
+        bool in = false;
+        for (int attempt = 0; attempt < 600 && !in; ++attempt) {
+            in = answered();
+            if (!in) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        EXPECT_TRUE(in);
+    }
+    ui::SetRemoteFrameTimeout(usualTimeout);
 }
 
 // Sockets left in the runtime folder: removed at publishing when their process is gone and nobody listens;

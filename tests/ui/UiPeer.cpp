@@ -11,18 +11,30 @@
 //   WM_USER+50        ends the process at once, in the middle of the send
 //   WM_USER+51        blocks until standard input ends (a hung peer)
 //   WM_USER+55        "private 55" (neither class takes it from outside: never expected)
+//   WM_USER+108       makes a hidden top-level window (class "VexaPeerGuide", title "Peer Guide"), as a
+//                     window the user closed, and returns whether it did; "guide shown" when it shows
 //   pointer messages  "reached <message>" (never expected: they are refused before they arrive)
 //   WM_SIZE           "restored" when the main window comes back from minimised
 //   WM_ACTIVATE       "activated" when the main window becomes the active window
 //   WM_CLOSE          ends the loop
 // Each class takes from outside exactly the messages listed above for the window that gets them (the channel
 // neither WM_GETTEXTLENGTH nor WM_CLOSE). The
-// main window starts minimised without being activated and carries the property "VexaPeerApp" = 1.
+// main window starts minimised without being activated and carries the property "VexaPeerApp" = 1. Other
+// programs may show the main window and bring it forward; the guide's class does not let them.
+//
+// "UiPeer idle <socket> <count> [ask]" plays a peer that holds connections and says nothing: it opens count
+// connections to the socket and greets on each (with "ask", also asks one find on each), prints "holding <n>"
+// with the number it holds, then "closed" once the other side has closed every one of them (or ends with its
+// standard input).
+#include <poll.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <iterator>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/MessageQueue.h"
@@ -33,6 +45,7 @@
 #include "platform/ui/WindowMessages.h"
 #include "platform/ui/WindowState.h"
 #include "platform/ui/WindowStyles.h"
+#include "tests/common/RawWindowConnection.h"
 
 namespace {
 
@@ -94,6 +107,12 @@ LRESULT PeerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_USER + 55:
             Say("private 55");
             return 0;
+        case WM_USER + 108:
+            return CreateWindowEx(0, L"VexaPeerGuide", L"Peer Guide", WS_OVERLAPPED, 0, 0, 100, 100, nullptr,
+                                  nullptr, nullptr, nullptr) != nullptr;
+        case WM_SHOWWINDOW:
+            if (wParam != 0 && GetProp(hwnd, L"VexaPeerApp") == nullptr) Say("guide shown");
+            return DefWindowProc(hwnd, message, wParam, lParam);
         case WM_SIZE:
             if (wParam == SIZE_MINIMIZED) {
                 g_minimized = true;
@@ -126,20 +145,53 @@ bool Register(const wchar_t* name) {
     return RegisterClass(&wc) != 0;
 }
 
+int HoldIdleConnections(const std::string& path, int count, bool ask) {
+    std::vector<std::unique_ptr<testing_support::RawWindowConnection>> held;
+    for (int i = 0; i < count; ++i) {
+        auto connection = std::make_unique<testing_support::RawWindowConnection>(path);
+        if (!connection->Greet()) continue;
+        // The window is not there: the answer is 0.
+        if (ask && connection->Find("NoSuchClass") != 0) continue;
+        held.push_back(std::move(connection));
+    }
+    Say("holding " + std::to_string(held.size()));
+    std::vector<pollfd> waiting;
+    for (const auto& connection : held) waiting.push_back({connection->Fd(), POLLIN, 0});
+    waiting.push_back({STDIN_FILENO, POLLIN, 0});
+    std::size_t open = held.size();
+    while (open > 0) {
+        if (::poll(waiting.data(), waiting.size(), -1) < 0) return 4;
+        if (waiting.back().revents != 0) return 0;
+        for (std::size_t i = 0; i + 1 < waiting.size(); ++i) {
+            if (waiting[i].fd < 0 || waiting[i].revents == 0) continue;
+            char byte;
+            if (::read(waiting[i].fd, &byte, 1) <= 0) {
+                waiting[i].fd = -1;
+                --open;
+            }
+        }
+    }
+    Say("closed");
+    return 0;
+}
+
 }  // namespace
 
-int main() {
-    if (!Register(L"VexaPeerMain") || !Register(L"VexaPeerChannel")) return 2;
+int main(int argc, char** argv) {
+    if (argc >= 4 && std::string(argv[1]) == "idle")
+        return HoldIdleConnections(argv[2], std::atoi(argv[3]), argc >= 5 && std::string(argv[4]) == "ask");
+    if (!Register(L"VexaPeerMain") || !Register(L"VexaPeerChannel") || !Register(L"VexaPeerGuide")) return 2;
     HWND main = CreateWindowEx(0, L"VexaPeerMain", L"Peer Main", WS_OVERLAPPED, 0, 0, 100, 100, nullptr,
                                nullptr, nullptr, nullptr);
     HWND channel = CreateWindowEx(0, L"VexaPeerChannel", L"Peer Channel", 0, 0, 0, 0, 0, HWND_MESSAGE,
                                   nullptr, nullptr, nullptr);
     if (!main || !channel) return 3;
-    const UINT mainTakes[] = {WM_COPYDATA,   WM_GETTEXTLENGTH, WM_CLOSE,     WM_USER + 106,
-                              WM_USER + 107, WM_USER + 52,     WM_USER + 50, WM_USER + 51};
+    const UINT mainTakes[] = {WM_COPYDATA,  WM_GETTEXTLENGTH, WM_CLOSE,     WM_USER + 106, WM_USER + 107,
+                              WM_USER + 52, WM_USER + 50,     WM_USER + 51, WM_USER + 108};
     const UINT channelTakes[] = {WM_COPYDATA, WM_USER + 106, WM_USER + 100, WM_USER + 54};
     if (!ui::AcceptMessagesFromOutside(L"VexaPeerMain", mainTakes, std::size(mainTakes)) ||
         !ui::AcceptMessagesFromOutside(L"VexaPeerChannel", channelTakes, std::size(channelTakes)) ||
+        !ui::LetOtherProgramsShow(L"VexaPeerMain", TRUE) ||
         !SetProp(main, L"VexaPeerApp", reinterpret_cast<HANDLE>(1))) {
         return 3;
     }

@@ -213,30 +213,31 @@ protected:
 };
 
 // 40 peers of 4 connections each would take 160 descriptors of the 128 the process may open: the publisher
-// takes a quarter of them and refuses the rest, the camera's hand-off opens its mappings and delivers, and
-// once peers go their connections are closed without a new one arriving, so others are taken again.
+// holds a quarter of them at the most (as they ask nothing, each new one takes the place of an idle one), the
+// camera's hand-off opens its mappings and delivers, and once peers go their connections are closed without a
+// new one arriving, so others are taken again.
 TEST_F(DescriptorLimitTest, PeersTakeNoMoreThanTheirShareAndTheCameraStillDelivers) {
     const std::string failure = RunInChild(128, []() -> std::string {
         CameraReader reader;
         reader.Start();
         if (!reader.frames || !reader.control) return "the reader's mappings could not be made";
+        // The peers' connections ask nothing: they stay until the case ends them, not the idle time-out.
+        (void)ui::SetRemoteFrameTimeout(120000);
         if (!ui::PublishWindows()) return "not published";
         const std::size_t cap = ui::WindowConnectionCap();
         if (cap != 32) return "the cap is " + std::to_string(cap) + ", not a quarter of 128";
+        const std::size_t alone = OpenDescriptors();
         std::vector<std::unique_ptr<PeerProcess>> peers;
-        std::size_t greeted = 0, refused = 0;
+        std::size_t greeted = 0;
         std::string letters;
         for (int i = 0; i < 40; ++i) {
             peers.push_back(std::make_unique<PeerProcess>(SocketPath(), 4, 10000));
             letters += peers.back()->Read() + " ";
         }
-        for (char letter : letters) {
-            greeted += letter == 'g';
-            refused += letter == 'r';
-        }
-        if (greeted != cap || refused != 160 - cap) {
-            return "greeted " + std::to_string(greeted) + ", refused " + std::to_string(refused) + ": " +
-                   letters;
+        for (char letter : letters) greeted += letter == 'g';
+        if (greeted != 160) return "greeted " + std::to_string(greeted) + ": " + letters;
+        if (!Eventually([&] { return OpenDescriptors() <= alone + cap; })) {
+            return "the peers hold " + std::to_string(OpenDescriptors() - alone) + " descriptors";
         }
 
         CDriverHandOff handOff;

@@ -1,0 +1,195 @@
+// Another program of the user at the running program's window socket, as an attacker plays it: copied songs
+// sent one after another without waiting for the answers never stack message boxes (one shows, the others
+// are answered without one) and the program lives on with its memory bounded; none of its windows but the
+// main window shows because another program asked. Without a display, a box is said on the console and in
+// the log instead of waiting for a user nobody can be, so copied songs are answered at once.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/base/CString.h"
+#include "platform/ui/MessageQueue.h"
+#include "platform/ui/RemoteWindows.h"
+#include "platform/ui/UiError.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/WindowMessages.h"
+#include "platform/ui/WindowState.h"
+#include "tests/app/ProgramRun.h"
+#include "tests/common/NeedInstalled.h"
+#include "tests/common/RawWindowConnection.h"
+#include "tests/common/TestSupport.h"
+#include "tests/common/XvfbServer.h"
+
+// Xlib's macros clash with the platform's names: after every other header.
+#include "tests/app/X11WindowTitle.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using apptest::IsMainWindowTitle;
+using apptest::ProgramRun;
+using apptest::WindowTitle;
+using testing_support::AppFolder;
+using testing_support::RawWindowConnection;
+using testing_support::ReadFileBytes;
+using testing_support::TempDir;
+using testing_support::WriteFileBytes;
+
+constexpr char kReady[] = "running until SIGINT or SIGTERM";
+// The main window's class, by which other programs find it.
+constexpr char kMainClass[] = "ZAQOVI";
+constexpr char kSong[] =
+    "#VexaMTV;http://127.0.0.1:9/songs/Flood.mkv;http://127.0.0.1:9/songs/Flood.ksc;Flood;Singer;x;2";
+// What the box says to a song that is listed already, and its caption.
+constexpr char kDuplicateText[] = "此歌曲已添加到【我的歌曲】列表";
+constexpr char kWarningCaption[] = "警告";
+
+// The program's resident memory in kB; 0 when it cannot be read.
+long ResidentKb(DWORD pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
+    }
+    return 0;
+}
+
+// The titles of the top-level windows mapped on the display.
+std::vector<std::string> MappedTitles(Display* display) {
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    std::vector<std::string> titles;
+    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return titles;
+    for (unsigned i = 0; i < count; ++i) {
+        XWindowAttributes attributes{};
+        if (XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable)
+            titles.push_back(WindowTitle(display, children[i]));
+    }
+    if (children) XFree(children);
+    return titles;
+}
+
+ui::wire::Send CopiedSong(std::uint64_t window, std::uint64_t id) {
+    ui::wire::Send send;
+    send.id = id;
+    send.message.window = window;
+    send.message.message = WM_COPYDATA;
+    send.copyData = ui::wire::CopyData{0, kSong};
+    return send;
+}
+
+// Settings of a user who has met the first-run guide and turned the self-check prompt off, so that the main
+// window comes up at once.
+void WriteSettledSettings(const AppFolder& app) {
+    WriteFileBytes(app.bin() / "VexaVirtualCamera.ini", "[General]\nAUTOCHECK=1\nDisplayTips=1\n");
+}
+
+TEST(PeerRequestsProgram, CopiedSongsSentWithoutWaitingShowOneBoxAndTheProgramLives) {
+    VEXA_NEED_INSTALLED(testing_support::XvfbServer::Installed(), "Xvfb");
+    testing_support::XvfbServer server;
+    ASSERT_TRUE(server.Start()) << server.Failure();
+    Display* x = XOpenDisplay(server.Display().c_str());
+    ASSERT_NE(x, nullptr);
+    XSelectInput(x, DefaultRootWindow(x), SubstructureNotifyMask);
+    XSync(x, False);
+
+    AppFolder app;
+    TempDir temp;
+    WriteSettledSettings(app);
+    setenv("DISPLAY", server.Display().c_str(), 1);
+    ProgramRun run(app, temp, "flooded");
+    unsetenv("DISPLAY");
+    ASSERT_TRUE(run.WaitForOutput(kReady)) << run.Output();
+    for (bool shown = false; !shown;) {
+        XEvent event;
+        XNextEvent(x, &event);
+        shown = event.type == MapNotify && IsMainWindowTitle(WindowTitle(x, event.xmap.window));
+    }
+
+    RawWindowConnection peer(testing_support::WindowSocketPath(static_cast<pid_t>(run.Pid())));
+    ASSERT_TRUE(peer.Greet());
+    const std::uint64_t main = peer.Find(kMainClass);
+    ASSERT_NE(main, 0u);
+    // The song goes into the list; from here on every copy of it is one too many.
+    const auto added = peer.Send(CopiedSong(main, 1));
+    ASSERT_TRUE(added && added->error == 0);
+    const long before = ResidentKb(run.Pid());
+
+    constexpr int kCopies = 300;
+    std::atomic<int> answered{0};
+    std::thread reader([&] {
+        ui::wire::Header header;
+        std::string payload;
+        // The limit only keeps a broken build (which answers none) from waiting for ever.
+        while (answered < kCopies - 1 && peer.ReadableWithin(60000) && peer.Read(&header, &payload))
+            ++answered;
+    });
+    for (int i = 0; i < kCopies; ++i) ASSERT_TRUE(peer.Write(ui::wire::Encode(CopiedSong(main, 2 + i))));
+    reader.join();
+    // One copy waits for its box; every other is answered without one.
+    EXPECT_EQ(answered, kCopies - 1);
+    const std::vector<std::string> titles = MappedTitles(x);
+    EXPECT_EQ(std::count(titles.begin(), titles.end(), kWarningCaption), 1) << "boxes shown";
+    const long after = ResidentKb(run.Pid());
+    EXPECT_LT(after - before, 128 * 1024) << "kB before " << before << ", after " << after;
+    EXPECT_EQ(::kill(static_cast<pid_t>(run.Pid()), 0), 0) << run.Output();
+
+    // Nothing but the main window shows because another program asked: each other window of the program
+    // stays as it is.
+    const std::size_t mappedBefore = MappedTitles(x).size();
+    for (HWND window = FindWindowEx(nullptr, nullptr, nullptr, nullptr); window != nullptr;
+         window = FindWindowEx(nullptr, window, nullptr, nullptr)) {
+        if (!ui::IsRemoteWindow(window) || GetProp(window, L"VexaVirtualCamera") != nullptr) continue;
+        SetLastError(0);
+        EXPECT_FALSE(ShowWindow(window, SW_SHOW));
+        EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+    }
+    XSync(x, False);
+    EXPECT_EQ(MappedTitles(x).size(), mappedBefore);
+
+    EXPECT_EQ(run.StopWith(SIGTERM), 0u) << run.Output();
+    EXPECT_NE(run.Output().find("settings saved"), std::string::npos) << run.Output();
+    XCloseDisplay(x);
+}
+
+TEST(PeerRequestsProgram, WithoutADisplayBoxesAreSaidOnTheConsoleAndCopiedSongsAnsweredAtOnce) {
+    unsetenv("DISPLAY");
+    AppFolder app;
+    TempDir temp;
+    WriteSettledSettings(app);
+    const fs::path list = app.root() / "Users" / "DeFault" / "HistoryKtvLst.dat";
+    fs::create_directories(list.parent_path());
+    WriteFileBytes(list, "not a song list");
+    ProgramRun run(app, temp, "headless");
+    ASSERT_TRUE(run.WaitForOutput(kReady)) << run.Output();
+    EXPECT_TRUE(run.WaitForOutput("歌曲列表文件无法读取")) << run.Output();
+
+    const HWND main = FindWindow(CString(kMainClass), nullptr);
+    ASSERT_NE(main, nullptr);
+    const std::string bytes = kSong;
+    COPYDATASTRUCT block{};
+    block.cbData = static_cast<DWORD>(bytes.size());
+    block.lpData = const_cast<char*>(bytes.data());
+    for (const char* which : {"the song", "the same song again"}) {
+        DWORD_PTR result = 0;
+        EXPECT_TRUE(SendMessageTimeout(main, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&block),
+                                       SMTO_ABORTIFHUNG, 5000, &result))
+            << which;
+    }
+    EXPECT_TRUE(run.WaitForOutput(kDuplicateText)) << run.Output();
+    EXPECT_EQ(run.StopWith(SIGTERM), 0u) << run.Output();
+    EXPECT_NE(ReadFileBytes(list.string() + ".damaged"), "") << "the damaged list is kept aside";
+}
+
+}  // namespace
