@@ -1115,7 +1115,7 @@ std::vector<std::string> IntKeyValues(const fs::path& ini, bool desk) {
 // A process killed (SIGKILL) at any moment of a save leaves each ini file either as the save before left it
 // or as this one writes it, never some values of each: the values of one file go to it in one replace. A
 // child process saves over and over, each save with all its integer keys at a new value; it is killed at
-// random moments.
+// a random moment of a save.
 TEST_F(UserSettingsTest, AKillDuringASaveLeavesEachFileAllOldOrAllNew) {
     UserSettings* s = Loaded();
     SetEveryIntKey(*s, 1000);
@@ -1138,11 +1138,14 @@ TEST_F(UserSettingsTest, AKillDuringASaveLeavesEachFileAllOldOrAllNew) {
             }
         }
         ::close(saved[1]);
-        // A few whole saves, then the kill lands somewhere inside one of the next.
-        const int wholeSaves = static_cast<int>(random() % 3) + 1;
+        // A few whole saves, timed, then the kill lands at a random moment of the next.
+        const int wholeSaves = static_cast<int>(random() % 3) + 2;
         char done = 0;
-        for (int i = 0; i < wholeSaves; ++i) ASSERT_EQ(::read(saved[0], &done, 1), 1);
-        std::this_thread::sleep_for(std::chrono::microseconds(random() % 4000));
+        ASSERT_EQ(::read(saved[0], &done, 1), 1);
+        const auto first = std::chrono::steady_clock::now();
+        for (int i = 1; i < wholeSaves; ++i) ASSERT_EQ(::read(saved[0], &done, 1), 1);
+        const auto oneSave = (std::chrono::steady_clock::now() - first) / (wholeSaves - 1);
+        std::this_thread::sleep_for(oneSave * static_cast<int>(random() % 1000) / 1000);
         ::kill(child, SIGKILL);
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
