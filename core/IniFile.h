@@ -5,10 +5,9 @@
 
 #include <vector>
 
-#include "platform/sys/Profile.h"
-
 #include "platform/base/CString.h"
 #include "platform/base/WinTypes.h"
+#include "platform/sys/Profile.h"
 
 class CIniFile {
 public:

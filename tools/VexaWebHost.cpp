@@ -286,10 +286,10 @@ gboolean OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPo
     held.timer = g_timeout_add(g_host.decideTimeoutMs, DecideTimedOut,
                                reinterpret_cast<gpointer>(static_cast<std::uintptr_t>(request)));
     g_host.held[request] = held;
-    // The user's own navigation goes where the user's click (or key on a link) in the top-level page pointed:
-    // a page's script or redirect is not one, and neither is anything a page's handler starts during the
-    // click (frames it navigates, other links), which WebKit counts under the same user gesture. One click
-    // is one such navigation.
+    // The user's own navigation goes where the user's click in the top-level page pointed: a page's script or
+    // redirect is not one, and neither is anything a page's handler starts during the click (frames it
+    // navigates, other links), which WebKit counts under the same user gesture. One click is one such
+    // navigation.
     const bool byUser = webkit_navigation_action_is_user_gesture(action) != FALSE &&
                         !g_host.clickedLink.empty() && uri == g_host.clickedLink;
     if (byUser) g_host.clickedLink.clear();
@@ -299,8 +299,8 @@ gboolean OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPo
 
 // Runs in a script world of its own, which the page's scripts cannot see or reach, in the top-level page
 // only, and before any of the page's scripts: so its listener is the first to see each click and cannot be
-// removed or stopped by the page. Only a click the input made (a real mouse click, or a key activating a
-// link) is reported, with the address of the link it landed on, or empty for one on no link.
+// removed or stopped by the page. Only a click the input made (the event is trusted: no script can make
+// one) is reported, with the address of the link it landed on, or empty for one on no link.
 constexpr char kClickWorld[] = "vexa-clicks";
 constexpr char kClickHandler[] = "vexaClick";
 constexpr char kClickScript[] =

@@ -16,8 +16,8 @@ class IBackendSink {
 public:
     virtual ~IBackendSink() = default;
     // The page is about to go to url; true cancels the navigation. byUser: it goes to the link the user's own
-    // click (or key on a link) in the top-level page landed on, once per click; not a script, a redirect, a
-    // frame or another address a page's handler navigates to during that click, nor the program.
+    // click in the top-level page landed on, once per click; not a script, a redirect, a frame or another
+    // address a page's handler navigates to during that click, nor the program.
     virtual bool OnBeforeNavigate(const std::string& url, bool byUser) = 0;
     virtual void OnNavigateComplete(const std::string& url, const std::string& title) = 0;
     // The page asked for a new window showing url.
