@@ -380,7 +380,9 @@ TEST(ImageSafety, AGifThatWouldDecodeToMoreFramesThanTheBudgetIsRefused) {
         Picture q;
         st = image::LoadFromMemory(gif.data(), gif.size(), q, budget);
         EXPECT_EQ(st.error, c.error) << c.frames << " frames: " << st.message;
-        if (c.error == ImageError::None) EXPECT_EQ(q.frames.size(), static_cast<std::size_t>(c.frames));
+        if (c.error == ImageError::None) {
+            EXPECT_EQ(q.frames.size(), static_cast<std::size_t>(c.frames));
+        }
     }
     EXPECT_EQ(ErrorLines().size(), 2u);
     platform_log::SetSink(before);

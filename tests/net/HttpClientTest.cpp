@@ -189,7 +189,9 @@ TEST_F(HttpClientTest, ADripCannotHoldARequestAndOnlyAStallWindowLiftsTheTimeLim
     for (const Case& c : cases) {
         const net::HttpResponse response = net::Perform(c.request);
         EXPECT_EQ(response.result, c.result) << c.name << ": " << response.error;
-        if (c.result == net::NetResult::Ok) EXPECT_EQ(response.body, steady) << c.name;
+        if (c.result == net::NetResult::Ok) {
+            EXPECT_EQ(response.body, steady) << c.name;
+        }
     }
 }
 
