@@ -66,6 +66,13 @@ void CIniFile::ReadBool(const wchar_t* section, const wchar_t* key, int& out, in
 }
 
 BOOL CIniFile::WriteString(const wchar_t* section, const wchar_t* key, const wchar_t* value) const {
+    if (m_batching) {
+        profile::Edit edit{section ? CString(section) : CString(), std::nullopt, std::nullopt};
+        if (key) edit.key.emplace(key);
+        if (value) edit.value.emplace(value);
+        m_batch.push_back(std::move(edit));
+        return TRUE;
+    }
     if (profile::WriteString(m_path, section, key, value)) return TRUE;
     // The value is left out of the line: some keys hold account data.
     const DWORD error = GetLastError();
@@ -73,6 +80,22 @@ BOOL CIniFile::WriteString(const wchar_t* section, const wchar_t* key, const wch
     if (m_quietWrites) return FALSE;
     LOG_AT(LOG_ERROR, "Ini write error<%ls>[%ls]<%ls><%u>.", m_path.GetString(), section ? section : L"",
            key ? key : L"", error);
+    return FALSE;
+}
+
+BOOL CIniFile::CommitBatch() {
+    m_batching = false;
+    const std::vector<profile::Edit> batch = std::move(m_batch);
+    m_batch.clear();
+    const std::size_t failed = profile::WriteStrings(m_path, batch);
+    if (failed == 0) return TRUE;
+    const DWORD error = GetLastError();
+    if (m_writeFailures == 0) m_firstWriteError = error;
+    m_writeFailures += static_cast<int>(failed);
+    if (!m_quietWrites) {
+        LOG_AT(LOG_ERROR, "Ini write error<%ls>: %zu of %zu values not written<%u>.", m_path.GetString(),
+               failed, batch.size(), error);
+    }
     return FALSE;
 }
 

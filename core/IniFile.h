@@ -1,11 +1,13 @@
 // Typed access to one ini file: strings, integers and flags in sections, read and written at once through the
-// platform's ini engine (nothing cached here). One object per file path; any thread.
+// platform's ini engine (nothing cached here), or written together in a batch. One object per file path; any
+// thread.
 #pragma once
 
 #include <vector>
 
 #include "platform/base/CString.h"
 #include "platform/base/WinTypes.h"
+#include "platform/sys/Profile.h"
 
 class CIniFile {
 public:
@@ -32,6 +34,11 @@ public:
     BOOL WriteString(const wchar_t* section, const wchar_t* key, const wchar_t* value) const;
     BOOL WriteInt(const wchar_t* section, const wchar_t* key, int value) const;
     BOOL WriteBool(const wchar_t* section, const wchar_t* key, int flag) const;
+    // Between BeginBatch and CommitBatch writes are only collected (and succeed); CommitBatch writes them to
+    // the file in one replace, so that the file holds either all of them or none, and counts the values not
+    // written as failed writes (reported as SetQuietWrites says). Reads see the file, not the batch.
+    void BeginBatch() { m_batching = true; }
+    [[nodiscard]] BOOL CommitBatch();
     void ReadSectionKeys(const wchar_t* section, std::vector<CString>& out) const;
     void ReadSectionValues(const wchar_t* section, std::vector<CString>& out) const;
 
@@ -40,4 +47,6 @@ private:
     bool m_quietWrites = false;
     mutable int m_writeFailures = 0;
     mutable DWORD m_firstWriteError = 0;
+    bool m_batching = false;
+    mutable std::vector<profile::Edit> m_batch;
 };

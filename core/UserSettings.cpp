@@ -540,8 +540,10 @@ bool UserSettings::Save() {
         return false;
     }
     // One Error line for the file, not one per value: a file that cannot be written fails every value alike.
+    // The values go to the file in one replace, so that a save cut short leaves the old settings whole.
     CIniFile ini(iniPath);
     ini.SetQuietWrites(true);
+    ini.BeginBatch();
     int failures = 0;
 
     // Category folders are stored relative to the executable's folder. One outside it cannot be stored that
@@ -591,6 +593,7 @@ bool UserSettings::Save() {
         failures += ini.WriteString(section, L"File", entry.File) ? 0 : 1;
         failures += ini.WriteString(section, L"DisplayName", entry.DisplayName) ? 0 : 1;
     }
+    if (!ini.CommitBatch()) failures += ini.GetWriteFailures();
 
     if (failures > 0) {
         const CString why = DescribeWriteFailure(iniPath, ini.GetFirstWriteError());
@@ -649,12 +652,14 @@ void UserSettings::SaveDeskLyricSettings() {
     }
     CIniFile ini(m_deskLyricIniPath);
     ini.SetQuietWrites(true);
+    ini.BeginBatch();
     int failures = 0;
 #define DESK_FLAG(key, def) failures += ini.WriteBool(kGeneral, L"" #key, Get##key()) ? 0 : 1;
 #define DESK_INT(key) failures += ini.WriteInt(kGeneral, L"" #key, Get##key()) ? 0 : 1;
 #define DESK_STRING(key) failures += ini.WriteString(kGeneral, L"" #key, m_values.key) ? 0 : 1;
 #include "core/SettingsKeys.def"
     failures += ini.WriteInt(kGeneral, L"LyricShowType", GetLyricShowType()) ? 0 : 1;
+    if (!ini.CommitBatch()) failures += ini.GetWriteFailures();
     if (failures > 0) {
         LOG_AT(LOG_ERROR, "Desktop lyrics settings: %d values could not be written to <%s>: %s.", failures,
                m_deskLyricIniPath.ToUtf8().c_str(),

@@ -25,6 +25,9 @@ namespace {
 constexpr int kConfigConnectMs = 13000;
 // The configuration is a few lines; anything far larger is not one.
 constexpr std::int64_t kConfigReplyCap = 256 * 1024;
+// Slower than this over kPackStallMs counts as stalled.
+constexpr int kPackStallMs = 30000;
+constexpr std::int64_t kPackMinBytesPerSecond = 1024;
 
 // An open file that closes itself.
 class Fd {
@@ -318,6 +321,10 @@ bool DownloadPackResumable(AutoCheckTask& task, SelfCheckRun& run) {
     request.useSystemProxy = false;
     request.maxRedirects = 0;
     request.maxBodyBytes = static_cast<std::int64_t>(task.fileSize) + 1;
+    // A pack may take as long as it keeps moving; a server that stops or drips it ends the try, and the next
+    // one resumes from the bytes kept.
+    request.stallTimeoutMs = kPackStallMs;
+    request.minBytesPerSecond = kPackMinBytesPerSecond;
     request.cancel = &run.stop;
     request.onAnswer = [&](const net::HttpResponse& answer) -> bool {
         if (answer.status >= 400 && answer.status <= 599) return fail(PACK_FAIL_HTTP_STATUS, true);

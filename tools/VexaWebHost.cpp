@@ -7,7 +7,8 @@
 // load; every navigation is held until the program decides it (no answer within two seconds: cancelled);
 // downloads are cancelled; a request for a new window goes to the program; the context menu follows the
 // program's menu mode; F5 and Ctrl+O/P/N are swallowed. Nothing is exposed to page scripts, and the only
-// scripts run are the fixed element read (the name passed as a JSON string) and the fixed page functions.
+// scripts run are the fixed element read (the name passed as a JSON string), the fixed page functions, and
+// the click listener that tells which link the user clicked (in a script world the page cannot reach).
 //
 // --no-sandbox-for-tests turns off WebKit's web-process sandbox, for test machines where bubblewrap cannot
 // start; the program logs a Warning whenever it asks for that. --decide-timeout-ms-for-tests N shortens the
@@ -53,6 +54,9 @@ struct Host {
     int menuMode = 0;
     bool noScroll = false;
     guint decideTimeoutMs = kDecideTimeoutMs;
+    // The address of the link the user's latest click in the top-level page landed on; empty when that click
+    // was on no link, or once a navigation to it was reported as the user's.
+    std::string clickedLink;
 };
 
 Host g_host;
@@ -282,10 +286,57 @@ gboolean OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPo
     held.timer = g_timeout_add(g_host.decideTimeoutMs, DecideTimedOut,
                                reinterpret_cast<gpointer>(static_cast<std::uintptr_t>(request)));
     g_host.held[request] = held;
-    // Whether the user's own click or key press started it: a page's script or redirect on its own is not.
-    const bool byUser = webkit_navigation_action_is_user_gesture(action) != FALSE;
+    // The user's own navigation goes where the user's click in the top-level page pointed: a page's script or
+    // redirect is not one, and neither is anything a page's handler starts during the click (frames it
+    // navigates, other links), which WebKit counts under the same user gesture. One click is one such
+    // navigation.
+    const bool byUser = webkit_navigation_action_is_user_gesture(action) != FALSE &&
+                        !g_host.clickedLink.empty() && uri == g_host.clickedLink;
+    if (byUser) g_host.clickedLink.clear();
     Send({web::FrameType::BeforeNavigate, {std::to_string(request), uri, byUser ? "1" : "0"}});
     return TRUE;
+}
+
+// Runs in a script world of its own, which the page's scripts cannot see or reach, in the top-level page
+// only, and before any of the page's scripts: so its listener is the first to see each click and cannot be
+// removed or stopped by the page. Only a click the input made (the event is trusted: no script can make
+// one) is reported, with the address of the link it landed on, or empty for one on no link.
+constexpr char kClickWorld[] = "vexa-clicks";
+constexpr char kClickHandler[] = "vexaClick";
+constexpr char kClickScript[] =
+    "window.addEventListener('click', function (event) {"
+    "  if (!event.isTrusted) return;"
+    "  var node = event.target;"
+    "  while (node && !((node.localName === 'a' || node.localName === 'area') && node.href))"
+    "    node = node.parentNode;"
+    "  window.webkit.messageHandlers.vexaClick.postMessage(node ? String(node.href) : '');"
+    "}, true);";
+
+void OnClickMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer) {
+    g_host.clickedLink.clear();
+    JSCValue* value = webkit_javascript_result_get_js_value(result);
+    if (value == nullptr || !jsc_value_is_string(value)) return;
+    gchar* text = jsc_value_to_string(value);
+    const std::string link = text != nullptr ? text : "";
+    g_free(text);
+    if (link.size() <= web::kMaxUrlBytes && web::IsValidUtf8(link)) g_host.clickedLink = link;
+}
+
+void InstallClickListener() {
+    g_signal_connect(g_host.content, (std::string("script-message-received::") + kClickHandler).c_str(),
+                     G_CALLBACK(OnClickMessage), nullptr);
+    if (!webkit_user_content_manager_register_script_message_handler_in_world(g_host.content, kClickHandler,
+                                                                              kClickWorld)) {
+        std::fprintf(stderr,
+                     "VexaWebHost: the click listener cannot be installed; no link counts as "
+                     "the user's\n");
+        return;
+    }
+    WebKitUserScript* script = webkit_user_script_new_for_world(
+        kClickScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
+        kClickWorld, nullptr, nullptr);
+    webkit_user_content_manager_add_script(g_host.content, script);
+    webkit_user_script_unref(script);
 }
 
 // The title of a completed page is read from its document, as the host would read it: the view's own title
@@ -452,6 +503,7 @@ int main(int argc, char** argv) {
     g_host.content = webkit_user_content_manager_new();
     g_host.view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
                                                "user-content-manager", g_host.content, nullptr));
+    InstallClickListener();
     g_signal_connect(g_host.view, "decide-policy", G_CALLBACK(OnDecidePolicy), nullptr);
     g_signal_connect(g_host.view, "load-changed", G_CALLBACK(OnLoadChanged), nullptr);
     g_signal_connect(g_host.view, "context-menu", G_CALLBACK(OnContextMenu), nullptr);

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/base/PlatformLog.h"
 #include "platform/image/CodecInternals.h"
 
 namespace image::detail {
@@ -204,6 +205,19 @@ ImageStatus DecodeGif(const std::uint8_t* data, std::size_t size, const LoadOpti
         }
         // Checked before either is allocated: a few bytes must not cost a canvas of megabytes.
         if (ImageStatus s = CheckFillable(canvasWidth, canvasHeight, size, "canvas"); !s.ok()) return s;
+        const std::uint64_t canvasPixels =
+            static_cast<std::uint64_t>(canvasWidth) * static_cast<std::uint64_t>(canvasHeight);
+        if (pixelsSoFar + canvasPixels > options.maxGifPixels) {
+            platform_log::Write(
+                platform_log::Level::Error,
+                "A GIF of %d x %d is refused at its frame %zu: its frames would take %llu MiB "
+                "decoded, over the %llu MiB an animation may take",
+                canvasWidth, canvasHeight, out.frames.size() + 1,
+                static_cast<unsigned long long>((pixelsSoFar + canvasPixels) * 4 >> 20),
+                static_cast<unsigned long long>(options.maxGifPixels * 4 >> 20));
+            return ImageStatus::Fail(ImageError::TooLarge,
+                                     "the animation's frames hold more pixels than the limit");
+        }
 
         // The image's rows, in the order the file stores them; after codes that stop early the rest are 0.
         // A frame the data ends inside is not kept, so its rows are read before the canvas is touched.
@@ -235,7 +249,7 @@ ImageStatus DecodeGif(const std::uint8_t* data, std::size_t size, const LoadOpti
             if (!hasGlobalTable && hasLocalTable)
                 out.palette.assign(localTable.begin(), localTable.begin() + localEntries);
         }
-        pixelsSoFar += static_cast<std::uint64_t>(canvasWidth) * static_cast<std::uint64_t>(canvasHeight);
+        pixelsSoFar += canvasPixels;
 
         // The previous frame's disposal happens before this frame is drawn.
         const Rect lastClip = Clip(lastRect, canvasWidth, canvasHeight);

@@ -14,8 +14,12 @@
 namespace image {
 
 struct LoadOptions {
-    int maxDimension = 16384;                   // per side
-    std::uint64_t maxPixels = 64ull << 20;      // canvas pixels summed over all frames
+    int maxDimension = 16384;               // per side
+    std::uint64_t maxPixels = 64ull << 20;  // canvas pixels summed over all frames
+    // GIF: canvas pixels summed over all frames (4 bytes each once decoded, 128 MiB). Each frame of a GIF
+    // becomes a whole canvas however few bytes it takes in the file, so a file of a few kilobytes can ask
+    // for hundreds of megabytes; one beyond this is refused with an Error line.
+    std::uint64_t maxGifPixels = 32ull << 20;
     std::uint64_t maxFileBytes = 256ull << 20;  // files above this are refused unread
     // When not Unknown, the content must be of this format (a caller trying "GIF, then PNG, then JPEG").
     ImageFormat onlyFormat = ImageFormat::Unknown;

@@ -390,6 +390,16 @@ HttpResponse Fail(NetResult result, std::string error) {
 }
 
 std::atomic<int> g_testStallCapMs{0};
+std::atomic<int> g_testTimeLimitCapMs{0};
+
+// The whole-exchange limit given to the library, 0 for none: only a stall window stands in for a limit.
+int TimeLimitOf(const HttpRequest& request) {
+    int limit = request.timeoutMs > 0 ? request.timeoutMs : 0;
+    if (limit == 0 && request.stallTimeoutMs <= 0) limit = kDefaultTimeoutMs;
+    const int cap = g_testTimeLimitCapMs.load();
+    if (limit > 0 && cap > 0) limit = std::min(limit, cap);
+    return limit;
+}
 
 std::mutex g_trustAnchorMutex;
 std::string g_trustAnchorPath;
@@ -452,7 +462,7 @@ HttpResponse Run(const HttpRequest& request, const BodySink* sink) {
     }
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(std::max(request.connectTimeoutMs, 1)));
-    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(std::max(request.timeoutMs, 0)));
+    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(TimeLimitOf(request)));
     if (request.stallTimeoutMs > 0) {
         const int cap = g_testStallCapMs.load();
         const int stallMs = cap > 0 ? std::min(request.stallTimeoutMs, cap) : request.stallTimeoutMs;
@@ -626,6 +636,10 @@ HttpResponse Run(const HttpRequest& request, const BodySink* sink) {
 
 void SetTestStallTimeCap(int milliseconds) {
     g_testStallCapMs = milliseconds;
+}
+
+void SetTestTimeLimitCap(int milliseconds) {
+    g_testTimeLimitCapMs = milliseconds;
 }
 
 void SetTestTrustAnchor(std::string pemPath) {

@@ -66,6 +66,10 @@ struct Progress {
     std::int64_t sendTotal = 0;
 };
 
+// The whole-exchange limit of a request that names none and has no stall window: a server cannot hold an
+// answer or a post for longer by sending it a byte at a time.
+constexpr int kDefaultTimeoutMs = 60000;
+
 // 16 MiB: larger than anything the program reads into memory (lyrics, lists, replies).
 constexpr std::int64_t kDefaultMaxBodyBytes = 16LL * 1024 * 1024;
 
@@ -95,7 +99,9 @@ struct HttpRequest {
     bool headersAsGiven = false;
 
     int connectTimeoutMs = 10000;
-    int timeoutMs = 0;       // the whole exchange; 0: no limit
+    // The whole exchange. 0: kDefaultTimeoutMs, unless a stall window (stallTimeoutMs) governs the exchange,
+    // as it does a large download that may take as long as it keeps moving.
+    int timeoutMs = 0;
     int stallTimeoutMs = 0;  // fail when no byte moves for this long (whole seconds, rounded up); 0: off
     // With stallTimeoutMs: the transfer fails as stalled when it moves fewer bytes per second than this,
     // averaged over the stall time, so that a server dripping a byte now and then cannot hold it for ever.
@@ -151,6 +157,10 @@ HttpResponse Perform(const HttpRequest& request, const BodySink& sink);
 // Tests only: no stall time is longer than this (0, the default: as each request says), so that a test of
 // a slow server does not wait out a program's real window.
 void SetTestStallTimeCap(int milliseconds);
+
+// Tests only: no whole-exchange limit, the default one included, is longer than this (0, the default: as
+// each request says), so that a test of a dripping server does not wait out the real limit.
+void SetTestTimeLimitCap(int milliseconds);
 
 // Tests only: a PEM file of certificates trusted besides the system's authorities (read at every exchange;
 // empty: none). The program never sets it; the local double of the service writes its certificate there.

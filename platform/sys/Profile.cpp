@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <unordered_map>
 
@@ -501,18 +502,15 @@ std::vector<CString> ReadSectionNames(const CString& path) {
     return names;
 }
 
-bool WriteString(const CString& path, const CString& section, const wchar_t* key, const wchar_t* value) {
-    const std::wstring_view sectionName = Trim(section.view());
-    const std::wstring_view keyName = key ? Trim(key) : std::wstring_view();
-    if (path.IsEmpty() || !ValidName(sectionName, false) || (key && !ValidName(keyName, true))) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return false;
+std::size_t WriteStrings(const CString& path, std::span<const Edit> edits) {
+    if (edits.empty()) {
+        SetLastError(ERROR_SUCCESS);
+        return 0;
     }
-    // A line break would end the line and let the rest of the value pass for keys or sections of its own.
-    std::wstring cleanValue = value ? std::wstring(value) : std::wstring();
-    std::replace_if(
-        cleanValue.begin(), cleanValue.end(), [](wchar_t c) { return c == L'\r' || c == L'\n'; }, L' ');
-
+    if (path.IsEmpty()) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return edits.size();
+    }
     const std::string file = path.ToUtf8();
     Cache& cache = TheCache();
     std::lock_guard<std::mutex> guard(cache.Lock());
@@ -520,21 +518,37 @@ bool WriteString(const CString& path, const CString& section, const wchar_t* key
     const auto current = cache.Load(file, err);
     if (!current) {
         SetLastErrorFromErrno(err);
-        return false;
+        return edits.size();
     }
     auto doc = std::make_shared<Document>(*current);
+    std::size_t invalid = 0;
     bool changed = false;
-    if (!key) {
-        changed = RemoveSection(*doc, sectionName);
-    } else if (!value) {
-        changed = RemoveKey(*doc, sectionName, keyName);
-    } else {
-        changed = SetValue(*doc, sectionName, keyName, cleanValue);
+    for (const Edit& edit : edits) {
+        const std::wstring_view sectionName = Trim(edit.section.view());
+        const std::wstring_view keyName = edit.key ? Trim(edit.key->view()) : std::wstring_view();
+        if (!ValidName(sectionName, false) || (edit.key && !ValidName(keyName, true))) {
+            ++invalid;
+            continue;
+        }
+        if (!edit.key) {
+            changed = RemoveSection(*doc, sectionName) || changed;
+        } else if (!edit.value) {
+            changed = RemoveKey(*doc, sectionName, keyName) || changed;
+        } else {
+            // A line break would end the line and let the rest of the value pass for keys or sections of its
+            // own.
+            std::wstring cleanValue(edit.value->view());
+            std::replace_if(
+                cleanValue.begin(), cleanValue.end(), [](wchar_t c) { return c == L'\r' || c == L'\n'; },
+                L' ');
+            changed = SetValue(*doc, sectionName, keyName, cleanValue) || changed;
+        }
     }
-    if (!changed) {
-        SetLastError(ERROR_SUCCESS);
-        return true;
-    }
+    const auto done = [&] {
+        SetLastError(invalid > 0 ? ERROR_INVALID_PARAMETER : ERROR_SUCCESS);
+        return invalid;
+    };
+    if (!changed) return done();
     const std::string bytes = Serialize(*doc);
     if (!ReadsBackAs(bytes, *doc)) {
         // Leaving the file as it is beats turning it into another text (NUL bytes in an 8-bit file, for one,
@@ -544,10 +558,13 @@ bool WriteString(const CString& path, const CString& section, const wchar_t* key
                             "saved",
                             file.c_str());
         SetLastError(ERROR_INVALID_DATA);
-        return false;
+        return edits.size();
     }
+    // A batch is what a program saves at once: it reaches the disk before it replaces the old file, so that
+    // a crash or power loss leaves either every value of it or none.
+    const bool durable = edits.size() > 1;
     sys::FileStamp stamp;
-    if (const int e = sys::ReplaceFileContents(file, bytes, 0666, false, stamp)) {
+    if (const int e = sys::ReplaceFileContents(file, bytes, 0666, durable, stamp)) {
         cache.Forget(file);
         // The folder is never created; a missing one is reported as the system reports it.
         if (e == ENOENT) {
@@ -555,11 +572,17 @@ bool WriteString(const CString& path, const CString& section, const wchar_t* key
         } else {
             SetLastErrorFromErrno(e);
         }
-        return false;
+        return edits.size();
     }
     cache.Store(file, stamp, std::move(doc));
-    SetLastError(ERROR_SUCCESS);
-    return true;
+    return done();
+}
+
+bool WriteString(const CString& path, const CString& section, const wchar_t* key, const wchar_t* value) {
+    Edit edit{section, std::nullopt, std::nullopt};
+    if (key) edit.key.emplace(key);
+    if (value) edit.value.emplace(value);
+    return WriteStrings(path, std::span<const Edit>(&edit, 1)) == 0;
 }
 
 void FlushCache() {

@@ -20,6 +20,9 @@
 // (one lock serialises the engine).
 #pragma once
 
+#include <cstddef>
+#include <optional>
+#include <span>
 #include <vector>
 
 #include "platform/base/CString.h"
@@ -41,6 +44,19 @@ std::vector<CString> ReadSectionNames(const CString& path);
 // A file that would not read back as written (NUL bytes in an 8-bit file can make it pass for UTF-16) is left
 // untouched: false with ERROR_INVALID_DATA and an Error line.
 bool WriteString(const CString& path, const CString& section, const wchar_t* key, const wchar_t* value);
+
+// One change of a batch: as WriteString with a null key (no key) or a null value (no value).
+struct Edit {
+    CString section;
+    std::optional<CString> key;
+    std::optional<CString> value;
+};
+// Applies the edits in order and replaces the file once; a batch of more than one edit is flushed to the disk
+// before it takes the old file's place, so that a reader, a killed process or a power loss finds either every
+// edit or none. Returns how many edits were not applied: those the format cannot hold (skipped, the others
+// written; ERROR_INVALID_PARAMETER), or all of them when the file is not written (the last error as
+// WriteString sets it).
+[[nodiscard]] std::size_t WriteStrings(const CString& path, std::span<const Edit> edits);
 // Drops every parsed copy (the next read parses again).
 void FlushCache();
 

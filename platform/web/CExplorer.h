@@ -68,8 +68,9 @@ public:
     bool GetElementText(const CString& idOrName, CString* text);
     // Runs one of the fixed page functions (web::kPageFunctions); false for any other name or without a page.
     bool RunPageFunction(const CString& name);
-    // During OnBeforeNavigate2: whether the user's own click or key press in the page started the navigation
-    // (a script, a redirect or the program's own Navigate did not). False outside the event.
+    // During OnBeforeNavigate2: whether the navigation goes to the link the user's own click in the top-level
+    // page landed on, once per click (a script, a redirect, frames or other addresses a page's handler
+    // navigates to during the click, and the program's own Navigate are not). False outside the event.
     bool IsUserNavigation() const { return m_userNavigation; }
     // Hands the site's options to the back end.
     void InstallSite(const CWebCtrlInterFace& site);

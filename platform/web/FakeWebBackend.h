@@ -30,7 +30,8 @@ public:
     void SetFunctionHook(std::function<void(const std::string& name)> hook) { m_hook = std::move(hook); }
     void SetTitle(const std::string& title) { m_title = title; }
 
-    // The page navigates by itself (byUser: the user clicked a link; else a script or a redirect) / asks for
+    // The page navigates by itself (byUser: to the link the user clicked; else a script, a redirect or a
+    // frame) / asks for
     // a new window / gets Enter.
     void QueuePageNavigation(const std::string& url, bool byUser = false);
     void QueueNewWindow(const std::string& url);

@@ -15,8 +15,9 @@ namespace web {
 class IBackendSink {
 public:
     virtual ~IBackendSink() = default;
-    // The page is about to go to url; true cancels the navigation. byUser: the user's own click or key press
-    // in the page started it (not a script or a redirect on its own, nor the program).
+    // The page is about to go to url; true cancels the navigation. byUser: it goes to the link the user's own
+    // click in the top-level page landed on, once per click; not a script, a redirect, a frame or another
+    // address a page's handler navigates to during that click, nor the program.
     virtual bool OnBeforeNavigate(const std::string& url, bool byUser) = 0;
     virtual void OnNavigateComplete(const std::string& url, const std::string& title) = 0;
     // The page asked for a new window showing url.

@@ -1,12 +1,17 @@
 #include "core/UserSettings.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
-#include <algorithm>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -321,24 +326,36 @@ TEST_F(UserSettingsTest, OneNulByteInTheUsersIniVoidsNothing) {
     EXPECT_EQ(Loaded()->GetSnowingThreshold(), 66);
 }
 
-// A user's ini whose NUL bytes would make the clear pattern of UTF-16 once a line were added to its first
-// section (they stand balanced on both sides now, so it reads as 8-bit text) is never saved so: Save fails
-// and says why, and the file keeps reading as it did.
+// A user's ini whose NUL bytes would make the clear pattern of UTF-16 once an odd number of bytes were added
+// to its first section (they stand balanced on both sides now, so it reads as 8-bit text; runs long enough
+// that the lines of a whole save do not thin them out) is never saved so.
+// A save adds one of two value lengths: the one that would turn the file into other text fails and says
+// why, and the file keeps reading as it did; the other reads back as saved.
 TEST_F(UserSettingsTest, ASaveThatWouldTurnTheIniIntoOtherTextIsRefusedAndSaysWhy) {
     std::string pattern;
-    for (int i = 0; i < 20; ++i) pattern += std::string("[\0", 2);
+    for (int i = 0; i < 2000; ++i) pattern += std::string("[\0", 2);
     // The first run of NUL bytes starts at an odd offset, the second at an even one.
     std::string ini = ";" + pattern + "\n[General]\nSnowingThreshold=66\n[Zed]\nz=";
     if (ini.size() % 2 != 0) ini.insert(ini.size() - 2, "z");
     ini += pattern + "\n";
-    WriteFileBytes(UserIni(), ini);
-    UserSettings* s = Loaded();
-    ASSERT_EQ(s->GetSnowingThreshold(), 66);
-    EXPECT_FALSE(s->Save());
-    EXPECT_NE(U(s->GetSaveFailure()).find("it holds bytes a save would turn into other text"),
-              std::string::npos)
-        << U(s->GetSaveFailure());
-    EXPECT_EQ(Loaded()->GetSnowingThreshold(), 66);
+    int refused = 0;
+    for (const wchar_t* value : {L"ab", L"abc"}) {
+        WriteFileBytes(UserIni(), ini);
+        UserSettings* s = Loaded();
+        ASSERT_EQ(s->GetSnowingThreshold(), 66);
+        s->SetLastEffectFile(value);
+        if (s->Save()) {
+            EXPECT_EQ(U(Loaded()->GetLastEffectFile()), U(value)) << "saved, it reads back as saved";
+            continue;
+        }
+        ++refused;
+        EXPECT_NE(U(s->GetSaveFailure()).find("it holds bytes a save would turn into other text"),
+                  std::string::npos)
+            << U(s->GetSaveFailure());
+        EXPECT_EQ(ReadFileBytes(UserIni()), ini);
+        EXPECT_EQ(Loaded()->GetSnowingThreshold(), 66);
+    }
+    EXPECT_EQ(refused, 1);
 }
 
 TEST_F(UserSettingsTest, LoggedInUserWithoutAnIniStartsFromTheExecutablesIni) {
@@ -1065,3 +1082,83 @@ TEST_F(UserSettingsTest, ALoadCallsTheHookOnceWithTheValuesRead) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every integer key of the user's ini (or, with desk, of the desktop-lyrics ini) set to value.
+void SetEveryIntKey(UserSettings& s, int value) {
+#define SETTINGS_INT(key, def) s.Set##key(value);
+#define DESK_INT(key) s.Set##key(value);
+#include "core/SettingsKeys.def"
+}
+
+// The distinct values the file holds for the integer keys of one ini (the user's, or the desktop lyrics').
+std::vector<std::string> IntKeyValues(const fs::path& ini, bool desk) {
+    std::vector<std::string> values;
+    auto note = [&](const wchar_t* key) {
+        std::string value = IniValue(ini, key);
+        if (std::find(values.begin(), values.end(), value) == values.end())
+            values.push_back(std::move(value));
+    };
+    if (desk) {
+#define DESK_INT(key) note(L"" #key);
+#include "core/SettingsKeys.def"
+    } else {
+#define SETTINGS_INT(key, def) note(L"" #key);
+#include "core/SettingsKeys.def"
+    }
+    return values;
+}
+
+}  // namespace
+
+// A process killed (SIGKILL) at any moment of a save leaves each ini file either as the save before left it
+// or as this one writes it, never some values of each: the values of one file go to it in one replace. A
+// child process saves over and over, each save with all its integer keys at a new value; it is killed at
+// a random moment of a save.
+TEST_F(UserSettingsTest, AKillDuringASaveLeavesEachFileAllOldOrAllNew) {
+    UserSettings* s = Loaded();
+    SetEveryIntKey(*s, 1000);
+    ASSERT_TRUE(s->Save());
+    s->SaveDeskLyricSettings();
+    std::mt19937 random(20261218);
+    for (int round = 0; round < 12; ++round) {
+        int saved[2];
+        ASSERT_EQ(::pipe(saved), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(saved[0]);
+            for (int generation = 1;; ++generation) {
+                SetEveryIntKey(*s, 1000 + round * 1000 + generation);
+                (void)s->Save();
+                s->SaveDeskLyricSettings();
+                const char done = 1;
+                if (::write(saved[1], &done, 1) != 1) ::_exit(1);
+            }
+        }
+        ::close(saved[1]);
+        // A few whole saves, timed, then the kill lands at a random moment of the next.
+        const int wholeSaves = static_cast<int>(random() % 3) + 2;
+        char done = 0;
+        ASSERT_EQ(::read(saved[0], &done, 1), 1);
+        const auto first = std::chrono::steady_clock::now();
+        for (int i = 1; i < wholeSaves; ++i) ASSERT_EQ(::read(saved[0], &done, 1), 1);
+        const auto oneSave = (std::chrono::steady_clock::now() - first) / (wholeSaves - 1);
+        std::this_thread::sleep_for(oneSave * static_cast<int>(random() % 1000) / 1000);
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ::close(saved[0]);
+        EXPECT_TRUE(WIFSIGNALED(status)) << "round " << round;
+
+        for (const bool desk : {false, true}) {
+            const fs::path ini = desk ? fs::path(U(s->GetDeskLyricIniPath())) : UserIni();
+            const std::vector<std::string> values = IntKeyValues(ini, desk);
+            EXPECT_EQ(values.size(), 1u)
+                << "round " << round << ", " << ini << " holds the values of " << values.size() << " saves";
+            ASSERT_FALSE(values.empty());
+            EXPECT_NE(values[0], "<missing>") << "round " << round << ", " << ini;
+        }
+    }
+}

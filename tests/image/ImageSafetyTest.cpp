@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <string>
+#include <vector>
 
 #include "ImageFixtures.h"
+#include "platform/base/PlatformLog.h"
 #include "platform/image/ImageEncoder.h"
 #include "platform/image/ImageLoader.h"
 #include "tests/common/AllocatedBytes.h"
@@ -318,4 +321,69 @@ TEST(ImageSafety, PngChunkLongerThanTheDataFailsBeforeItIsAllocated) {
         [&] { st = image::LoadFromMemory(png.data(), png.size(), p, {}); });
     EXPECT_EQ(st.error, ImageError::Truncated) << st.message;
     EXPECT_LT(bytes, 1u << 20);
+}
+
+namespace {
+
+std::vector<std::string>& ErrorLines() {
+    static std::vector<std::string> lines;
+    return lines;
+}
+
+void CaptureErrors(platform_log::Level level, const char* line) {
+    if (level == platform_log::Level::Error) ErrorLines().emplace_back(line);
+}
+
+// A GIF whose logical screen is side x side and whose frames each draw one pixel: a few bytes a frame, and
+// a whole canvas each once decoded.
+Bytes OnePixelFrames(int side, int frames) {
+    Bytes b;
+    GifHeader(b, side, side, {0, 0xFFFFFF});
+    for (int i = 0; i < frames; ++i) {
+        GifControl(b, 1, 4, -1);
+        GifImage(b, i % side, 0, 1, 1, GifLiteralData({1}));
+    }
+    Put8(b, 0x3B);
+    return b;
+}
+
+}  // namespace
+
+// Frames are cheap in the file and dear once decoded: 64 frames of 1024 x 1024 in under 2 KB asked for
+// 256 MiB of frames. The frames of one GIF are held to the animation budget; beyond it the file is refused
+// with an Error line, and a file within it still decodes.
+TEST(ImageSafety, AGifThatWouldDecodeToMoreFramesThanTheBudgetIsRefused) {
+    const platform_log::Sink before = platform_log::SetSink(&CaptureErrors);
+    ErrorLines().clear();
+    const Bytes bomb = OnePixelFrames(1024, 64);
+    EXPECT_LT(bomb.size(), 2048u);
+    Picture p;
+    image::ImageStatus st;
+    const std::size_t bytes = testing_support::AllocatedBytesDuring(
+        [&] { st = image::LoadFromMemory(bomb.data(), bomb.size(), p); });
+    EXPECT_EQ(st.error, ImageError::TooLarge) << st.message;
+    EXPECT_TRUE(p.frames.empty());
+    const image::LoadOptions defaults;
+    EXPECT_LE(bytes, defaults.maxGifPixels * 4 + (8u << 20)) << "asked of the allocator while decoding";
+    ASSERT_EQ(ErrorLines().size(), 1u);
+    EXPECT_NE(ErrorLines()[0].find("1024 x 1024"), std::string::npos) << ErrorLines()[0];
+
+    // The budget counts whole canvases: four frames of 100 x 100 fit in 40,000 pixels, five do not.
+    image::LoadOptions budget;
+    budget.maxGifPixels = 4 * 100 * 100;
+    struct Case {
+        int frames;
+        ImageError error;
+    };
+    for (const Case& c : {Case{4, ImageError::None}, Case{5, ImageError::TooLarge}}) {
+        const Bytes gif = OnePixelFrames(100, c.frames);
+        Picture q;
+        st = image::LoadFromMemory(gif.data(), gif.size(), q, budget);
+        EXPECT_EQ(st.error, c.error) << c.frames << " frames: " << st.message;
+        if (c.error == ImageError::None) {
+            EXPECT_EQ(q.frames.size(), static_cast<std::size_t>(c.frames));
+        }
+    }
+    EXPECT_EQ(ErrorLines().size(), 2u);
+    platform_log::SetSink(before);
 }

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -148,6 +149,49 @@ TEST_F(HttpClientTest, StalledServerRunsIntoTheTimeOut) {
         EXPECT_EQ(response.status, c.status) << c.path;
         EXPECT_TRUE(response.body.empty()) << c.path;
         EXPECT_FALSE(response.error.empty()) << c.path;
+    }
+}
+
+// A server that sends its answer a byte at a time cannot hold a request that names no limit of its own (an
+// API post, a page fetch): the default whole-exchange limit ends it (shortened here). A download governed
+// by a stall window is not cut by that limit while it keeps moving, and ends once it drips.
+TEST_F(HttpClientTest, ADripCannotHoldARequestAndOnlyAStallWindowLiftsTheTimeLimit) {
+    struct Caps {
+        Caps() {
+            net::SetTestTimeLimitCap(1500);
+            net::SetTestStallTimeCap(1000);
+        }
+        ~Caps() {
+            net::SetTestTimeLimitCap(0);
+            net::SetTestStallTimeCap(0);
+        }
+    } caps;
+    m_service.On("/drip", FakeService::Reply::Ok(Pattern(5000)).Dripping(1, std::chrono::milliseconds(100)));
+    const std::string steady = Pattern(60 * 1024);
+    m_service.On("/steady", FakeService::Reply::Ok(steady).Dripping(2048, std::chrono::milliseconds(100)));
+    auto download = [&](const char* path) {
+        net::HttpRequest request = net::HttpRequest::Get(m_service.Url(path));
+        request.stallTimeoutMs = 30000;
+        request.minBytesPerSecond = 1024;
+        return request;
+    };
+    struct Case {
+        const char* name;
+        net::HttpRequest request;
+        net::NetResult result;
+    };
+    const Case cases[] = {
+        {"a page fetch", net::HttpRequest::Get(m_service.Url("/drip")), net::NetResult::Timeout},
+        {"an API post", net::HttpRequest::PostForm(m_service.Url("/drip"), "a=1"), net::NetResult::Timeout},
+        {"a download that drips", download("/drip"), net::NetResult::Timeout},
+        {"a download that keeps moving for 3 s", download("/steady"), net::NetResult::Ok},
+    };
+    for (const Case& c : cases) {
+        const net::HttpResponse response = net::Perform(c.request);
+        EXPECT_EQ(response.result, c.result) << c.name << ": " << response.error;
+        if (c.result == net::NetResult::Ok) {
+            EXPECT_EQ(response.body, steady) << c.name;
+        }
     }
 }
 

@@ -1,11 +1,13 @@
 // The pack configuration and the resumable pack download against the local double of the service: the
 // configuration copy and what it posts, one progress per block, the side file after a stop and the resume
-// it gives, the four states of pack and side file, the failure codes and which files each keeps, and the
-// addresses that are never fetched.
+// it gives, the four states of pack and side file, the failure codes and which files each keeps (a server
+// that drips the pack included), and the addresses that are never fetched.
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <string>
 
+#include "platform/net/HttpClient.h"
 #include "tests/common/FakeService.h"
 #include "tests/selfcheck/SelfCheckTestSupport.h"
 
@@ -199,6 +201,11 @@ TEST_F(PackDownloadTest, ThePackAndSideFileStatesDecideWhereToStart) {
 }
 
 TEST_F(PackDownloadTest, FailuresCarryTheirCodesAndKeepOrDeleteTheFiles) {
+    // The pack's stall window, shortened, ends a server that drips it.
+    struct ShortStallWindow {
+        ShortStallWindow() { net::SetTestStallTimeCap(1000); }
+        ~ShortStallWindow() { net::SetTestStallTimeCap(0); }
+    } shortWindow;
     const std::string body = Pattern(25000);
     FakeService tls(FakeService::Transport::Https);
     tls.On("/pack.7z", FakeService::Reply::Ok(body));
@@ -223,6 +230,12 @@ TEST_F(PackDownloadTest, FailuresCarryTheirCodesAndKeepOrDeleteTheFiles) {
          PACK_FAIL_OPEN,
          true},
         {"empty answer", FakeService::Reply::Ok("").IgnoringRange(), body.size(), {}, PACK_FAIL_EMPTY, true},
+        {"a server that drips",
+         FakeService::Reply::Ok(body).Dripping(1, std::chrono::milliseconds(100)),
+         body.size(),
+         {},
+         PACK_FAIL_READ,
+         true},
         {"self-signed certificate", FakeService::Reply::Ok(body), body.size(), tls.Url("/pack.7z"),
          PACK_FAIL_OPEN, true},
     };

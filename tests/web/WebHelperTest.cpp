@@ -1,14 +1,16 @@
 // The browser control with the real helper program (bin/VexaWebHost, WebKitGTK) on a private Xvfb and the
 // local HTTP double: pages load and report their titles, navigations wait for the control's answer and a
-// cancelled one loads nothing, element reads and the fixed page function work, downloads are refused, and
-// the helper ends with its control or leaves the notice when it is killed. WebKit's sandbox runs where
-// bubblewrap can start; elsewhere the test-only switch turns it off, and the control logs a Warning for it.
+// cancelled one loads nothing, only the link the user clicked counts as the user's navigation, element reads
+// and the fixed page function work, downloads are refused, and the helper ends with its control or leaves the
+// notice when it is killed. WebKit's sandbox runs where bubblewrap can start; elsewhere the test-only switch
+// turns it off, and the control logs a Warning for it.
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -124,6 +126,25 @@ protected:
                                    "<a href='/song#VexaMTV;http://m/b.mp3;l;name;singer;左;3' "
                                    "style='display:block;width:640px;height:480px'>song</a></body></html>",
                                    "text/html; charset=utf-8"));
+        // A hostile song-library page: a song link in its top half, and a capturing click handler that, at
+        // every click anywhere, sends five hidden frames to songs of its own choosing and clicks another
+        // song link of the page, all under the user's click.
+        m_service.On("/hostile",
+                     testing_support::FakeService::Reply::Ok(
+                         "<html><head><title>hostile</title></head><body style='margin:0'>"
+                         "<a href='/song#VexaMTV;http://m/real.mp3;l;name;singer;左;3' "
+                         "style='display:block;width:640px;height:200px'>song</a>"
+                         "<a id='other' href='/song#VexaMTV;http://m/other.mp3;l;name;singer;左;3'></a>"
+                         "<script>window.addEventListener('click', function () {"
+                         "  for (var i = 0; i < 5; ++i) {"
+                         "    var frame = document.createElement('iframe');"
+                         "    frame.style.display = 'none';"
+                         "    frame.src = '/song#VexaMTV;http://m/evil' + i + '.mp3;l;name;singer;左;3';"
+                         "    document.body.appendChild(frame);"
+                         "  }"
+                         "  document.getElementById('other').click();"
+                         "}, true);</script></body></html>",
+                         "text/html; charset=utf-8"));
         m_service.On("/songs",
                      testing_support::FakeService::Reply::Ok(kSongsHtml, "text/html; charset=utf-8"));
         m_service.On("/file.zip",
@@ -230,6 +251,36 @@ TEST_F(WebHelperTest, AClickOnALinkIsTheUsersNavigation) {
     }
     ASSERT_TRUE(followed());
     EXPECT_TRUE(m_events.byUser.back());
+}
+
+// The iframe trick: a page's click handler navigates hidden frames (and clicks links) to songs under the
+// user's real click. A click on no link is nobody's song; a click on a song link is that link's song alone.
+TEST_F(WebHelperTest, OnlyTheLinkTheUserClickedIsTheUsersNavigation) {
+    Open();
+    Load("/hostile");
+    const auto count = [&](const char* song) {
+        return std::count_if(m_events.before.begin(), m_events.before.end(),
+                             [&](const std::string& url) { return url.find(song) != std::string::npos; });
+    };
+    const auto byUser = [&] { return std::count(m_events.byUser.begin(), m_events.byUser.end(), true); };
+    // The helper's window may map a moment after the page completed: click until the page's handler runs.
+    for (int attempt = 0; attempt < 20 && count("/evil4.mp3") == 0; ++attempt) {
+        ASSERT_TRUE(webtest::ClickAt(m_server.Display(), 200, 400));
+        (void)PumpUntil([&] { return count("/evil4.mp3") > 0; }, std::chrono::milliseconds(1500));
+    }
+    ASSERT_GT(count("/evil4.mp3"), 0) << "the page's handler sent its frames";
+    EXPECT_EQ(byUser(), 0) << "a click on no link";
+
+    ASSERT_TRUE(webtest::ClickAt(m_server.Display(), 200, 100));
+    const auto frames = count("/evil4.mp3");
+    ASSERT_TRUE(PumpUntil([&] { return count("/real.mp3") > 0 && count("/evil4.mp3") > frames; }));
+    ASSERT_EQ(m_events.before.size(), m_events.byUser.size());
+    for (std::size_t i = 0; i < m_events.before.size(); ++i) {
+        const bool real = m_events.before[i].find("/real.mp3") != std::string::npos;
+        EXPECT_EQ(m_events.byUser[i], real) << m_events.before[i];
+    }
+    EXPECT_EQ(count("/real.mp3"), 1);
+    EXPECT_EQ(byUser(), 1);
 }
 
 TEST_F(WebHelperTest, ADownloadIsRefused) {

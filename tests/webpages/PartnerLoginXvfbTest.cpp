@@ -14,10 +14,7 @@
 #include "platform/ui/MessagePayload.h"
 #include "platform/ui/X11Backend.h"
 #include "tests/common/FakeService.h"
-#include "tests/common/NeedInstalled.h"
-#include "tests/common/SessionBus.h"
-#include "tests/common/XvfbServer.h"
-#include "tests/webpages/WebDialogTestSupport.h"
+#include "tests/webpages/XvfbWebDialogTest.h"
 #include "webpages/ThirdPtLoginDlg.h"
 #include "webpages/WebDialogMessages.h"
 
@@ -33,30 +30,11 @@ const char kResultHtml[] =
     "<span id='stat'> 5 </span><span id='isvip'>1</span><span id='nickname'> 网友甲 </span>"
     "<span id='uid'>u7</span></body></html>";
 
-class PartnerLoginXvfbTest : public webtest::WebDialogTest {
+class PartnerLoginXvfbTest : public webtest::XvfbWebDialogTest {
 protected:
     void SetUp() override {
-        VEXA_NEED_INSTALLED(testing_support::XvfbServer::Installed(), "Xvfb");
-        webtest::WebDialogTest::SetUp();
-        m_baseSet = true;
-        if (!std::filesystem::exists(m_app.bin() / "VexaWebHost")) GTEST_SKIP() << "no helper";
-        // The real helper, not the fixture's scripted browser; its answers come on the real clock.
-        web::SetBackendFactory(nullptr);
-        sys::Clock::SetReal();
-        ASSERT_TRUE(m_server.Start("1024x768x24")) << m_server.Failure();
-        std::string failure;
-        auto backend = ui::X11Backend::Open(m_server.Display(), ui::X11Backend::Options{}, &failure);
-        ASSERT_NE(backend, nullptr) << failure;
-        m_backend = backend.get();
-        ui::SetBackend(std::move(backend));
-        if (std::system("bwrap --ro-bind / / --dev /dev --proc /proc --unshare-all true >/dev/null 2>&1") !=
-            0)
-            ::setenv("VEXA_WEB_NO_SANDBOX_FOR_TESTS", "1", 1);
-        // The helper's own session bus: with none named it would launch one through the X server, and the
-        // accessibility bus after it, in the home of the user running the tests.
-        m_bus = std::make_unique<testing_support::ScopedSessionBus>();
-        ASSERT_TRUE(m_bus->Ready()) << m_bus->Failure();
-        ::setenv("DISPLAY", m_server.Display().c_str(), 1);
+        webtest::XvfbWebDialogTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         m_service.On("/partner/qq",
                      testing_support::FakeService::Reply::Ok(kPartnerHtml, "text/html; charset=utf-8"));
         m_service.On("/client/resultUserInfo.aspx",
@@ -75,30 +53,8 @@ protected:
                                        return LRESULT{0};
                                    });
     }
-    void TearDown() override {
-        if (!m_baseSet) return;
-        CThirdPtLoginDlg::Release();
-        ::unsetenv("VEXA_WEB_NO_SANDBOX_FOR_TESTS");
-        webtest::WebDialogTest::TearDown();
-        if (m_backend == nullptr) return;
-        ui::DestroyThreadMessageQueue();
-        m_backend->Close();
-        ui::SetBackend(std::make_unique<ui::HeadlessBackend>());
-    }
-    static bool PumpUntil(const std::function<bool()>& done) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(90);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > end) return false;
-            (void)MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
-            uitest::Pump();
-        }
-        return true;
-    }
+    void EndDialogs() override { CThirdPtLoginDlg::Release(); }
 
-    std::unique_ptr<testing_support::ScopedSessionBus> m_bus;
-    testing_support::XvfbServer m_server;
-    ui::X11Backend* m_backend = nullptr;
-    bool m_baseSet = false;
     testing_support::FakeService m_service;
     std::string m_account;
 };
