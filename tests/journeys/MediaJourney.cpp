@@ -47,6 +47,22 @@ bool Near(Rgb a, Rgb b, int tolerance = 40) {
            std::abs(a.b - b.b) <= tolerance;
 }
 
+// The clip's picture (its palette index, -1 for none) at the centre of each frame a reader run saved.
+std::vector<int> ClipPictures(const ReaderRun& run) {
+    std::vector<int> shown;
+    for (const Picture& frame : Studio::Frames(run))
+        shown.push_back(NearestClipColour(ColourAt(frame, frame.width / 2, frame.height / 2)));
+    return shown;
+}
+
+// How often the picture moved on to the clip's next one (or a later one, when pictures were skipped).
+int Steps(const std::vector<int>& shown) {
+    int steps = 0;
+    for (std::size_t i = 1; i < shown.size(); ++i)
+        if (shown[i] >= 0 && shown[i - 1] >= 0 && shown[i] != shown[i - 1]) ++steps;
+    return steps;
+}
+
 class MediaJourney : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -140,17 +156,27 @@ TEST_F(MediaJourney, AMediaFileAfterTheSlideShowTakesTheCameraOverWhileASongPlay
     ChooseFile(files / "wide.mp4");
     SaveShot(studio.User().SettledShot(), "media-file-added");
 
-    // Its pictures come and keep coming: two looks some seconds apart show two colours of the clip.
-    const Picture first = CameraFrame(3);
+    // Its pictures come and keep coming: the camera's frames over a few seconds step through the clip's
+    // pictures. (Two single looks some seconds apart may see the same picture by chance: the clip's colours
+    // come round every two seconds.)
+    const ReaderRun firstRun = studio.Read(3, true);
+    EXPECT_GT(firstRun.frames, 0) << firstRun.output;
+    const Picture first = Studio::LastFrame(firstRun);
     SaveShot(first, "camera-media-first");
-    const int firstIndex = NearestClipColour(ColourAt(first, first.width / 2, first.height / 2));
-    EXPECT_GE(firstIndex, 0) << "the media file's picture did not come";
-    const Picture later = CameraFrame(4);
+    EXPECT_GE(NearestClipColour(ColourAt(first, first.width / 2, first.height / 2)), 0)
+        << "the media file's picture did not come";
+    const ReaderRun laterRun = studio.Read(4, true);
+    EXPECT_GT(laterRun.frames, 0) << laterRun.output;
+    const std::vector<int> shown = ClipPictures(laterRun);
+    const Picture later = Studio::LastFrame(laterRun);
     SaveShot(later, "camera-media-later");
     SaveShot(studio.User().SettledShot(), "media-playing");
-    const int laterIndex = NearestClipColour(ColourAt(later, later.width / 2, later.height / 2));
-    EXPECT_GE(laterIndex, 0) << "the media file's picture went";
-    EXPECT_NE(laterIndex, firstIndex) << "the media file's picture froze";
+    EXPECT_GE(NearestClipColour(ColourAt(later, later.width / 2, later.height / 2)), 0)
+        << "the media file's picture went";
+    std::string seen;
+    for (int index : shown) seen += std::to_string(index) + " ";
+    // At least a new picture each second of the read, however few frames a loaded machine reads.
+    EXPECT_GE(Steps(shown), 4) << "the media file's picture froze: " << seen;
 
     // A 16:9 picture in the 4:3 frame: bars above and below in the module's colour (black), the picture's
     // white top quarter under the upper bar.

@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -343,14 +344,22 @@ ReaderRun Studio::RunReader(std::vector<std::string> arguments, int seconds, boo
     return run;
 }
 
-Picture Studio::LastFrame(const ReaderRun& run) {
-    Picture frame;
+namespace {
+
+// The saved frames of a reader run in the order read (their names count up).
+std::vector<fs::path> SavedFrames(const ReaderRun& run) {
+    std::vector<fs::path> saved;
     std::error_code ec;
-    std::filesystem::path last;
     for (const auto& entry : fs::directory_iterator(run.saved, ec))
-        if (entry.path().extension() == ".png" && entry.path() > last) last = entry.path();
+        if (entry.path().extension() == ".png") saved.push_back(entry.path());
+    std::sort(saved.begin(), saved.end());
+    return saved;
+}
+
+Picture LoadFrame(const fs::path& path) {
+    Picture frame;
     image::Picture decoded;
-    if (last.empty() || !image::Load(last.string(), decoded) || decoded.Empty()) return frame;
+    if (!image::Load(path.string(), decoded) || decoded.Empty()) return frame;
     frame.width = decoded.width;
     frame.height = decoded.height;
     frame.bgr.reserve(static_cast<std::size_t>(frame.width) * frame.height * 3);
@@ -358,6 +367,19 @@ Picture Studio::LastFrame(const ReaderRun& run) {
     for (std::size_t i = 0; i + 3 < pixels.size() + 1; i += 4)
         frame.bgr.insert(frame.bgr.end(), pixels.begin() + i, pixels.begin() + i + 3);
     return frame;
+}
+
+}  // namespace
+
+Picture Studio::LastFrame(const ReaderRun& run) {
+    const std::vector<fs::path> saved = SavedFrames(run);
+    return saved.empty() ? Picture{} : LoadFrame(saved.back());
+}
+
+std::vector<Picture> Studio::Frames(const ReaderRun& run) {
+    std::vector<Picture> frames;
+    for (const fs::path& path : SavedFrames(run)) frames.push_back(LoadFrame(path));
+    return frames;
 }
 
 std::vector<std::string> Studio::LeftBehind() const {

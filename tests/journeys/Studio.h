@@ -126,6 +126,8 @@ public:
 
     // The last frame a reader run saved; empty when it saved none.
     static Picture LastFrame(const ReaderRun& run);
+    // Every frame a reader run saved, in the order read.
+    static std::vector<Picture> Frames(const ReaderRun& run);
 
     // The names under the runtime folder and the shared-memory folder that belong to this world's runs.
     std::vector<std::string> LeftBehind() const;
