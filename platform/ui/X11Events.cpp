@@ -443,6 +443,14 @@ void X11Backend::HandleEvent(const void* xEvent) {
             }
             // A window the user may not resize keeps its size; a full-screen one waits for the whole screen.
             if (!x11::TakeWindowManagerPlace(*m, hwnd, placed)) break;
+            // Another client made a window of a fixed size larger on the server: it goes back to its own
+            // size. (Only larger: a window manager that keeps a big window inside the screen would answer a
+            // smaller one's return with the same constraint again.)
+            if (!e.send_event &&
+                (e.width > placed.right - placed.left || e.height > placed.bottom - placed.top)) {
+                XResizeWindow(m->display, e.window, static_cast<unsigned>(placed.right - placed.left),
+                              static_cast<unsigned>(placed.bottom - placed.top));
+            }
             RECT now{};
             GetWindowRect(hwnd, &now);
             if (now.left == placed.left && now.top == placed.top && now.right == placed.right &&

@@ -28,9 +28,10 @@ inline std::string WindowTitle(Display* display, Window window) {
     return title;
 }
 
-// The main window's caption starts with the product's name (the version follows).
+// The main window's caption is the product's name followed by its version; the first-run guide's is the name
+// alone.
 inline bool IsMainWindowTitle(const std::string& title) {
-    return title.rfind("QOVI", 0) == 0;
+    return title.rfind("QOVI ", 0) == 0;
 }
 
 }  // namespace apptest

@@ -1450,8 +1450,9 @@ std::string Describe(const std::vector<Call>& calls) {
 // clicks, for the busy UI thread, which activates and places the window when it next retrieves messages.
 TEST_F(X11BackendTest, FocusAndMovesWhileTheUiThreadIsBusyWaitForIt) {
     OpenBackend();
-    const HWND a = CreateWindowEx(0, kClassName, L"A", WS_POPUP | WS_VISIBLE, 20, 20, 200, 120, nullptr,
-                                  nullptr, nullptr, nullptr);
+    // A window the user may size: the move by the window manager also gives it another size.
+    const HWND a = CreateWindowEx(0, kClassName, L"A", WS_POPUP | WS_THICKFRAME | WS_VISIBLE, 20, 20, 200,
+                                  120, nullptr, nullptr, nullptr, nullptr);
     const HWND b = CreateWindowEx(0, kClassName, L"B", WS_POPUP | WS_VISIBLE, 300, 20, 100, 100, nullptr,
                                   nullptr, nullptr, nullptr);
     XSetInputFocus(m_peer, XOf(b), RevertToNone, CurrentTime);
