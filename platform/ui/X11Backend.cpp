@@ -584,6 +584,31 @@ void X11Backend::Sync() {
     while (m->done.load() < target && !m->stop.load()) (void)WaitAnsweringSentMessages(m->barrierEvent);
 }
 
+namespace x11 {
+
+void RequestActivation(X11Backend::Impl& m, XWin& w, Time time) {
+    if (m.userTime) {
+        const long userTime = static_cast<long>(m.userTime);
+        XChangeProperty(m.display, w.id, m.atoms.netWmUserTime, XA_CARDINAL, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&userTime), 1);
+    }
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = w.id;
+    event.xclient.message_type = m.atoms.netActiveWindow;
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = 1;  // from an application
+    // Before the user pressed anything (the program's first window) the server's latest time stands for the
+    // start, as a launcher's would.
+    const Time serverTime = m.serverTime.load();
+    if (time == CurrentTime) time = m.userTime ? std::max(m.userTime, serverTime) : serverTime;
+    event.xclient.data.l[1] = static_cast<long>(time);
+    event.xclient.data.l[2] = static_cast<long>(m.focused);
+    XSendEvent(m.display, m.root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+}
+
+}  // namespace x11
+
 namespace {
 
 void SendState(X11Backend::Impl& m, const XWin& w, Atom state, bool on) {
@@ -645,28 +670,6 @@ std::vector<XRectangle> RectsOf(const gdi::Region& region) {
                                    static_cast<unsigned short>(r.bottom - r.top)});
     }
     return rects;
-}
-
-// Asks the window manager to raise the window and give it the focus (_NET_ACTIVE_WINDOW), as a request of
-// the user's last press in one of our windows.
-void RequestActivation(X11Backend::Impl& m, XWin& w) {
-    if (m.userTime) {
-        const long time = static_cast<long>(m.userTime);
-        XChangeProperty(m.display, w.id, m.atoms.netWmUserTime, XA_CARDINAL, 32, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(&time), 1);
-    }
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = w.id;
-    event.xclient.message_type = m.atoms.netActiveWindow;
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = 1;  // from an application
-    // Before the user pressed anything (the program's first window) the server's latest time stands for the
-    // start, as a launcher's would.
-    const Time serverTime = m.serverTime.load();
-    event.xclient.data.l[1] = static_cast<long>(m.userTime ? std::max(m.userTime, serverTime) : serverTime);
-    event.xclient.data.l[2] = static_cast<long>(m.focused);
-    XSendEvent(m.display, m.root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
 }
 
 void DestroyXWindow(X11Backend::Impl& m, XWin& w) {
@@ -897,6 +900,7 @@ void X11Backend::ShowWindowChange(HWND hwnd) {
 
     if (info.visible && !info.minimized) {
         if (!w.mapped || w.iconic) {
+            w.focusStaysWithOwner = false;
             // A window manager forgets a withdrawn window's states: they go out again with the map.
             if (!w.mapped && !w.iconic && !w.overrideRedirect) SetInitialState(*m, w);
             if (windowManager && !w.overrideRedirect && info.owner && !info.active) {
@@ -908,6 +912,16 @@ void X11Backend::ShowWindowChange(HWND hwnd) {
                 const long never = 0;
                 XChangeProperty(m->display, w.id, m->atoms.netWmUserTime, XA_CARDINAL, 32, PropModeReplace,
                                 reinterpret_cast<const unsigned char*>(&never), 1);
+                // Some window managers (xfwm4) focus a window mapped beside the focused one all the same:
+                // when its owner is the active window (has the focus, or was just asked for it), the focus
+                // stays there (the window brought back or clicked last is the one the user works in).
+                const auto owner = m->windows.find(info.owner);
+                if (owner != m->windows.end() && owner->second.id) {
+                    Window focus = None;
+                    int revert = 0;
+                    if (m->active != info.owner) XGetInputFocus(m->display, &focus, &revert);
+                    w.focusStaysWithOwner = m->active == info.owner || focus == owner->second.id;
+                }
             }
             XMapWindow(m->display, w.id);
             w.mapped = true;
@@ -956,7 +970,7 @@ void X11Backend::ShowWindowChange(HWND hwnd) {
             Window focus = None;
             int revert = 0;
             XGetInputFocus(m->display, &focus, &revert);
-            if (focus != w.id) RequestActivation(*m, w);
+            if (focus != w.id) x11::RequestActivation(*m, w);
         }
     } else if (info.isTop && !w.wasTop && w.mapped) {
         XRaiseWindow(m->display, w.id);

@@ -308,14 +308,52 @@ void NoteUserTime(X11Backend::Impl& m, Window window, Time time) {
     std::lock_guard lock(m.mutex);
     if (time == CurrentTime || m.Gone()) return;
     m.userTime = time;
+    for (auto& [hwnd, w] : m.windows) w.focusStaysWithOwner = false;  // the user turned to the program
     const long value = static_cast<long>(time);
     XChangeProperty(m.display, window, m.atoms.netWmUserTime, XA_CARDINAL, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(&value), 1);
 }
 
+// Whether the pointer lies on the window or on the frame the window manager drew round it.
+bool PointerOn(X11Backend::Impl& m, const x11::XWin& w) {
+    Window root = 0;
+    Window child = 0;
+    int rootX = 0;
+    int rootY = 0;
+    int x = 0;
+    int y = 0;
+    unsigned int buttons = 0;
+    if (!XQueryPointer(m.display, w.id, &root, &child, &rootX, &rootY, &x, &y, &buttons)) return false;
+    return x >= -w.extents.left && y >= -w.extents.top && x < w.seenWidth + w.extents.right &&
+           y < w.seenHeight + w.extents.bottom;
+}
+
+// An owned window mapped without activation beside its focused owner (brought back with it) that the window
+// manager focuses all the same: the focus goes back to the owner, as of the window manager's time, unless the
+// pointer is on the window (the user clicked it). True when the owner was asked for the focus.
+bool FocusGoesBackToOwner(X11Backend::Impl& m, HWND hwnd, Window window, Time time) {
+    std::lock_guard lock(m.mutex);
+    if (m.Gone()) return false;
+    auto it = m.windows.find(hwnd);
+    if (it == m.windows.end() || it->second.id != window) return false;
+    // A second offer of the same moment (a window manager may send two) is answered by the first.
+    if (time != CurrentTime && it->second.focusSentBack && time <= it->second.focusSentBack) return true;
+    if (!it->second.focusStaysWithOwner) return false;
+    it->second.focusStaysWithOwner = false;
+    auto owner = m.windows.find(it->second.owner);
+    if (owner == m.windows.end() || !owner->second.id || !owner->second.mapped || owner->second.iconic)
+        return false;
+    if (PointerOn(m, it->second)) return false;
+    x11::RequestActivation(m, owner->second, time);
+    XFlush(m.display);
+    it->second.focusSentBack = time;
+    return true;
+}
+
 // WM_TAKE_FOCUS: the window takes the keyboard focus at the time the window manager names. A window the
 // window system disabled (its owner waits for a modal dialog) gives it to that dialog.
 void TakeFocus(X11Backend::Impl& m, HWND hwnd, Window window, Time time) {
+    if (FocusGoesBackToOwner(m, hwnd, window, time)) return;
     Window target = window;
     if (!IsWindowEnabled(hwnd)) {
         std::lock_guard lock(m.mutex);  // before the window system's lock (IsWindowEnabled)

@@ -65,6 +65,10 @@ struct XWin {
     // The window became the window system's active window: it asks the window manager for the focus once
     // it is mapped.
     bool activatePending = false;
+    // Mapped without activation while its owner had the keyboard focus: a focus the window manager gives it
+    // before the user turns to it goes back to the owner.
+    bool focusStaysWithOwner = false;
+    Time focusSentBack = 0;  // the window manager's time of the focus last handed back so
     // Our own moves and sizes (root coordinates) that a window manager has not yet answered with a synthetic
     // ConfigureNotify, oldest first.
     std::vector<RECT> requested;
@@ -231,6 +235,10 @@ void SetSizeHints(X11Backend::Impl& m, const XWin& w, const RECT& rect);
 // window manager gave it (ConfigureNotify), adjusted in placed: a window the user may not resize keeps its
 // size, and a maximise that came anyway is undone.
 [[nodiscard]] bool TakeWindowManagerPlace(X11Backend::Impl& m, HWND hwnd, RECT& placed);
+// X11Backend.cpp, with Impl::mutex held: asks the window manager to raise the window and give it the focus
+// (_NET_ACTIVE_WINDOW) as of the time given, or as a request of the user's last press in one of our windows
+// (CurrentTime).
+void RequestActivation(X11Backend::Impl& m, XWin& w, Time time = CurrentTime);
 // The window manager changed the window's _NET_WM_STATE: a maximise of a window the user may not resize is
 // undone. Event thread, without Impl::mutex held.
 void KeepWindowStates(X11Backend::Impl& m, HWND hwnd);
