@@ -451,6 +451,10 @@ void CStaticEx::EnterFullScreen() {
     HWND desktop = GetDesktopWindow();
     RECT desk{};
     ::GetWindowRect(desktop, &desk);
+    // Taken out of its window hidden, the preview is shown once, at the screen's size and painted for it:
+    // shown at its old place first, it would be placed there by the window manager while it goes full screen,
+    // and the full screen would show the picture of the old size.
+    ::ShowWindow(m_hWnd, SW_HIDE);
     ::SetParent(m_hWnd, desktop);
     ::SetWindowPos(m_hWnd, HWND_TOPMOST, desk.left, desk.top, desk.right - desk.left, desk.bottom - desk.top,
                    SWP_SHOWWINDOW);

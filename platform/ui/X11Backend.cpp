@@ -201,9 +201,10 @@ Atom WindowTypeOf(const x11::Atoms& a, const WindowInfo& info) {
     return (info.exStyle & WS_EX_NOACTIVATE) ? a.typeNotification : a.typeNormal;
 }
 
-// A window that has no place in the taskbar: it belongs to another window, or is a tool window.
+// A window that has no place in the taskbar: it belongs to another window, is a tool window, or is a control
+// taken out onto the screen (a preview shown full screen).
 bool SkipsTaskbar(const WindowInfo& info) {
-    return info.owner != nullptr || (info.exStyle & WS_EX_TOOLWINDOW) != 0;
+    return info.owner != nullptr || (info.exStyle & WS_EX_TOOLWINDOW) != 0 || (info.style & WS_CHILD) != 0;
 }
 
 // A dialog whose owner waits for it.
@@ -1179,10 +1180,7 @@ bool X11Backend::OtherProgramFullScreen() {
     return fullscreen;
 }
 
-namespace {
-
-// Whether the window manager lists an atom in _NET_SUPPORTED (false without one). With Impl::mutex held.
-bool WindowManagerSupports(X11Backend::Impl& m, Atom what) {
+bool x11::WindowManagerSupports(X11Backend::Impl& m, Atom what) {
     if (!WindowManagerRuns(m)) return false;
     Atom type = None;
     int format = 0;
@@ -1199,8 +1197,6 @@ bool WindowManagerSupports(X11Backend::Impl& m, Atom what) {
     }
     return supported;
 }
-
-}  // namespace
 
 RECT X11Backend::WindowManagerFrame(HWND hwnd) const {
     bool decorated = false;
@@ -1230,7 +1226,7 @@ bool X11Backend::MoveByWindowManager(HWND hwnd, POINT screen) {
         auto it = m->windows.find(hwnd);
         const bool managed = it != m->windows.end() && it->second.id && it->second.mapped &&
                              !it->second.iconic && !it->second.overrideRedirect;
-        const bool supported = managed && WindowManagerSupports(*m, m->atoms.netWmMoveResize);
+        const bool supported = managed && x11::WindowManagerSupports(*m, m->atoms.netWmMoveResize);
         if (!supported) {
             m->Wake();  // the replies may have brought events along
             return false;

@@ -221,6 +221,10 @@ void FreeWindowIcons(X11Backend::Impl& m, XWin& w);
 Cursor CursorOf(X11Backend::Impl& m, HCURSOR cursor);
 void FreeCursors(X11Backend::Impl& m);
 
+// X11Backend.cpp, with Impl::mutex held: whether the window manager lists an atom in _NET_SUPPORTED (false
+// without one).
+bool WindowManagerSupports(X11Backend::Impl& m, Atom what);
+
 // X11WindowStates.cpp. Whether a window of the style is one the user may not resize (no sizing frame; not a
 // control shown on the screen).
 bool SizeFixed(DWORD style);
@@ -233,7 +237,8 @@ void SetMotifHints(X11Backend::Impl& m, XWin& w, bool ownFrame, bool fixedSize);
 void SetSizeHints(X11Backend::Impl& m, const XWin& w, const RECT& rect);
 // Called on the event thread without Impl::mutex held. Whether the window takes a place the
 // window manager gave it (ConfigureNotify), adjusted in placed: a window the user may not resize keeps its
-// size, and a maximise that came anyway is undone.
+// size, and a maximise that came anyway is undone; a full-screen window keeps the whole screen while the
+// window manager has yet to make it full screen.
 [[nodiscard]] bool TakeWindowManagerPlace(X11Backend::Impl& m, HWND hwnd, RECT& placed);
 // X11Backend.cpp, with Impl::mutex held: asks the window manager to raise the window and give it the focus
 // (_NET_ACTIVE_WINDOW) as of the time given, or as a request of the user's last press in one of our windows

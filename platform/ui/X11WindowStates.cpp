@@ -110,6 +110,14 @@ bool TakeWindowManagerPlace(X11Backend::Impl& m, HWND hwnd, RECT& placed) {
     auto it = m.windows.find(hwnd);
     if (it == m.windows.end()) return false;
     XWin& w = it->second;
+    if (w.fullscreen) {
+        // Asked for the whole screen, the window waits for it: a window manager keeps a window inside the
+        // work area (under a panel) until it takes the full-screen state.
+        const RECT screen{0, 0, DisplayWidth(m.display, m.screen), DisplayHeight(m.display, m.screen)};
+        const bool whole = placed.left <= screen.left && placed.top <= screen.top &&
+                           placed.right >= screen.right && placed.bottom >= screen.bottom;
+        if (!whole && WindowManagerSupports(m, m.atoms.netWmStateFullscreen)) return false;
+    }
     if (!w.fixedSize || (placed.right - placed.left == width && placed.bottom - placed.top == height))
         return true;
     if (Maximized(m, w.id)) {

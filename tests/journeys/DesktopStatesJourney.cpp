@@ -1,5 +1,6 @@
 // The window states a desktop asks of the program, as a user meets them there: a maximise from the taskbar's
-// menu leaves the main window's layout whole with the tab bar docked beside it; the caption's ✕, Alt+F4 and
+// menu leaves the main window's layout whole with the tab bar docked beside it; the preview's full screen
+// covers the panel and comes back with Esc; the caption's ✕, Alt+F4 and
 // the taskbar's Close put the window away alike, to the tray where there is one and to
 // the taskbar where there is none. Checks are of the screen's pixels, the window tree and the states the
 // window manager keeps; these journeys run only under a window manager (VEXA_JOURNEY_WM).
@@ -107,6 +108,77 @@ TEST_F(DesktopStatesJourney, AMaximiseAskedByTheDesktopKeepsTheLayoutAndTheDocke
     const std::optional<ShownWindow> still = MainAsItWas();
     ASSERT_TRUE(still) << "the main window moved: " << Names(user.TopLevels());
     EXPECT_TRUE(DockedTabBar(*still)) << "the tab bar left the main window: " << Names(user.TopLevels());
+    studio.ExpectCleanStop();
+}
+
+// The preview's full screen on a desktop: a double-click on the preview covers the whole screen, the panel's
+// place too, with no button of its own in the taskbar; Esc brings the preview back into the main window.
+TEST_F(DesktopStatesJourney, ThePreviewsFullScreenCoversThePanelAndEscBringsItBack) {
+    XUser& user = studio.User();
+    const std::optional<Place> shown = SkinPlace(studio.Skin("RenderDlgRes/RenderDlgSkin.ini"),
+                                                 "RenderWndPosition", studio.RenderPanel(*main));
+    ASSERT_TRUE(shown);
+    const ShownWindow preview{0, "", shown->x, shown->y, shown->width, shown->height, true, false};
+    const Picture windowed = user.SettledShot(preview);
+    const Picture screenBefore = user.SettledShot();
+    const int width = screenBefore.width;
+    const int height = screenBefore.height;
+    // The panel's place: the screen's strip outside the work area (a window manager with no panel has none,
+    // and the top rows stand for it).
+    const ShownWindow area = user.WorkArea();
+    ShownWindow panel{0, "", 0, 0, width, 27, true, false};
+    if (area.y > 0) {
+        panel.height = area.y;
+    } else if (area.y + area.height < height) {
+        panel.y = area.y + area.height;
+        panel.height = height - panel.y;
+    } else if (area.x > 0) {
+        panel = ShownWindow{0, "", 0, 0, area.x, height, true, false};
+    } else if (area.x + area.width < width) {
+        panel = ShownWindow{0, "", area.x + area.width, 0, width - area.x - area.width, height, true, false};
+    }
+    std::printf("the panel's place: %s\n", Geometry(panel).c_str());
+
+    user.DoubleClick(preview.CentreX(), preview.CentreY());
+    const std::optional<ShownWindow> full = user.WaitFor(
+        [&](const ShownWindow& w) {
+            return w.viewable && w.id != main->id && w.x == 0 && w.y == 0 && w.width == width &&
+                   w.height == height;
+        },
+        std::chrono::seconds(20));
+    ASSERT_TRUE(full) << "the preview does not cover the screen: " << Names(user.TopLevels());
+    const std::vector<std::string> states = user.States(full->id);
+    if (user.WindowManagerSupports("_NET_WM_STATE_FULLSCREEN"))
+        EXPECT_TRUE(Holds(states, "_NET_WM_STATE_FULLSCREEN")) << "full screen is not asked of the desktop";
+    EXPECT_TRUE(Holds(states, "_NET_WM_STATE_SKIP_TASKBAR")) << "the full screen has a taskbar button";
+    // What the screen shows is the preview's: the picture fills the screen's height, and at the panel's place
+    // the screen is the preview's own (its black ground beside the picture, the picture between), not the
+    // panel.
+    const Picture covered = user.SettledShot(*full);
+    SaveShot(covered, "full-screen");
+    EXPECT_GT(covered.DrawnShare(), 0.4) << "the full screen shows no picture";
+    const Picture strip = user.Shot(panel);
+    if (area.width < width || area.height < height)
+        EXPECT_GT(strip.DifferenceFrom(screenBefore.Crop(panel.x, panel.y, panel.width, panel.height)), 0.3)
+            << "the panel's place shows what it showed before the full screen";
+    // Beside the picture (it is narrower than the screen) the preview's black ground shows at both ends of
+    // the panel's place.
+    int ground = 0;
+    int looked = 0;
+    for (int y = 0; y < strip.height; ++y) {
+        for (int x : {0, 8, 16, 24, strip.width - 25, strip.width - 17, strip.width - 9, strip.width - 1}) {
+            ++looked;
+            if (strip.At(x, y) == 0) ++ground;
+        }
+    }
+    EXPECT_EQ(ground, looked) << "the panel's place is not the preview's black ground";
+
+    user.Key("Escape");
+    EXPECT_TRUE(user.WaitUntilHidden(full->id, std::chrono::seconds(20))) << "the preview stays full screen";
+    EXPECT_TRUE(MainAsItWas()) << "the main window moved: " << Names(user.TopLevels());
+    EXPECT_LT(user.SettledShot(preview).DifferenceFrom(windowed), 0.05)
+        << "the preview is not back in its place";
+    SaveShot(user.SettledShot(), "after-escape");
     studio.ExpectCleanStop();
 }
 
