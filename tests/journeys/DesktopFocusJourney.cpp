@@ -13,52 +13,15 @@
 
 #include "tests/common/FindProgram.h"
 #include "tests/common/NeedInstalled.h"
+#include "tests/journeys/DesktopFixture.h"
 #include "tests/journeys/SkinPlace.h"
 #include "tests/journeys/Studio.h"
 
 namespace journeys {
 namespace {
 
-std::string Describe(const std::vector<ShownWindow>& windows) {
-    std::string names;
-    for (const ShownWindow& w : windows)
-        if (w.viewable && w.width > 1)
-            names += "'" + w.title + "' " + std::to_string(w.width) + "x" + std::to_string(w.height) + "+" +
-                     std::to_string(w.x) + "+" + std::to_string(w.y) + "; ";
-    return names;
-}
-
-class DesktopFocusJourney : public ::testing::Test {
+class DesktopFocusJourney : public DesktopFixture {
 protected:
-    void SetUp() override {
-        if (studio.WindowManager() == WindowManagerKind::Bare)
-            GTEST_SKIP() << "a journey of the desktop: run it with VEXA_JOURNEY_WM=openbox or icewm";
-        ASSERT_TRUE(studio.Ready()) << studio.Failure();
-    }
-
-    void LaunchAndGreet() {
-        ASSERT_TRUE(studio.Launch()) << studio.Failure();
-        main = studio.Greet();
-        ASSERT_TRUE(main) << studio.Program().Output();
-        const std::optional<ShownWindow> bar = studio.WaitForTabBar(*main);
-        ASSERT_TRUE(bar) << "no tab bar beside the main window";
-        tabs = *bar;
-    }
-
-    std::optional<Place> Caption(const std::string& button) const {
-        return SkinPlace(studio.Skin("MainDlgRes/skin.ini"), button, *main);
-    }
-
-    // The tab bar, once it stands beside the main window as shown now.
-    std::optional<ShownWindow> DockedTabBar(const ShownWindow& shown) {
-        return studio.User().WaitFor(
-            [&](const ShownWindow& w) {
-                return w.viewable && w.id == tabs.id && std::abs(w.x - (shown.x + shown.width)) <= 2 &&
-                       std::abs(w.y - shown.y) <= 2;
-            },
-            std::chrono::seconds(10));
-    }
-
     std::optional<ShownWindow> Shown(unsigned long id) {
         return studio.User().WaitFor([&](const ShownWindow& w) { return w.viewable && w.id == id; },
                                      std::chrono::seconds(20));
@@ -105,10 +68,6 @@ protected:
         return w.x >= area.x && w.y >= area.y && w.x + w.width <= area.x + area.width &&
                w.y + w.height <= area.y + area.height;
     }
-
-    Studio studio;
-    std::optional<ShownWindow> main;
-    ShownWindow tabs;
 };
 
 TEST_F(DesktopFocusJourney, TheScenePanelLeavesAndComesBackWithTheMainWindowAndItsButtonBringsItBack) {
@@ -127,7 +86,7 @@ TEST_F(DesktopFocusJourney, TheScenePanelLeavesAndComesBackWithTheMainWindowAndI
                    std::find(ours.begin(), ours.end(), w.id) == ours.end();
         },
         std::chrono::seconds(20));
-    ASSERT_TRUE(scene) << "the scene panel did not open: " << Describe(user.TopLevels());
+    ASSERT_TRUE(scene) << "the scene panel did not open: " << Names(user.TopLevels());
     SaveShot(user.SettledShot(), "scene-panel");
 
     // The caption's minimise: all three leave the screen together.
@@ -143,7 +102,7 @@ TEST_F(DesktopFocusJourney, TheScenePanelLeavesAndComesBackWithTheMainWindowAndI
     RestoreFromTheDesktop();
     ASSERT_TRUE(Shown(main->id)) << "the main window does not come back";
     EXPECT_TRUE(Shown(tabs.id)) << "the tab bar does not come back";
-    EXPECT_TRUE(Shown(scene->id)) << "the scene panel does not come back: " << Describe(user.TopLevels());
+    EXPECT_TRUE(Shown(scene->id)) << "the scene panel does not come back: " << Names(user.TopLevels());
     EXPECT_TRUE(WaitUntilActive(main->id)) << "active after the restore: " << ActiveName();
     SaveShot(user.SettledShot(), "restored");
 
@@ -223,13 +182,13 @@ TEST_F(DesktopFocusJourney, ATabBarPulledAwayAndPutBackDocksAgainAndRisesWithThe
     const std::optional<ShownWindow> away =
         user.WaitFor([&](const ShownWindow& w) { return w.viewable && w.id == tabs.id && w.x > tabs.x + 60; },
                      std::chrono::seconds(10));
-    ASSERT_TRUE(away) << "the tab bar did not follow the drag: " << Describe(user.TopLevels());
+    ASSERT_TRUE(away) << "the tab bar did not follow the drag: " << Names(user.TopLevels());
     SaveShot(user.SettledShot(), "tab-bar-away");
     user.Drag(away->x + 395, away->y + 18, grabX + 4, grabY + 3);
     ASSERT_TRUE(user.WaitFor(
         [&](const ShownWindow& w) { return w.viewable && w.id == tabs.id && std::abs(w.x - tabs.x) <= 10; },
         std::chrono::seconds(10)))
-        << "the tab bar did not come back: " << Describe(user.TopLevels());
+        << "the tab bar did not come back: " << Names(user.TopLevels());
 
     // The main window's caption dragged: the tab bar goes along.
     const int fromX = main->x + main->width / 3;
@@ -242,8 +201,8 @@ TEST_F(DesktopFocusJourney, ATabBarPulledAwayAndPutBackDocksAgainAndRisesWithThe
         },
         std::chrono::seconds(10));
     SaveShot(user.SettledShot(), "dragged-together");
-    ASSERT_TRUE(moved) << "the window did not follow the drag: " << Describe(user.TopLevels());
-    EXPECT_TRUE(DockedTabBar(*moved)) << "the tab bar stayed behind: " << Describe(user.TopLevels());
+    ASSERT_TRUE(moved) << "the window did not follow the drag: " << Names(user.TopLevels());
+    EXPECT_TRUE(DockedTabBar(*moved)) << "the tab bar stayed behind: " << Names(user.TopLevels());
 
     // Another program over the main window; a click on the tab bar brings both of ours forward.
     const std::string xlogo = testing_support::FindProgram("xlogo");
@@ -296,8 +255,8 @@ TEST_F(DesktopFocusJourney, AWindowShownFromTheTrayLandsOnTheWorkArea) {
         user.DoubleClick(tray->CentreX(), tray->CentreY());
         const std::optional<ShownWindow> back = Shown(main->id);
         ASSERT_TRUE(back) << "the tray icon does not bring it back";
-        EXPECT_TRUE(OnArea(*back, area)) << "shown off the work area: " << Describe(user.TopLevels());
-        EXPECT_TRUE(DockedTabBar(*back)) << "the tab bar is not beside it: " << Describe(user.TopLevels());
+        EXPECT_TRUE(OnArea(*back, area)) << "shown off the work area: " << Names(user.TopLevels());
+        EXPECT_TRUE(DockedTabBar(*back)) << "the tab bar is not beside it: " << Names(user.TopLevels());
     }
     SaveShot(user.SettledShot(), "after-rounds");
     studio.ExpectCleanStop();

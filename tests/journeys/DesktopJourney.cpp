@@ -1,9 +1,10 @@
-// The program on a desktop with a window manager (openbox, or icewm with its taskbar), as a user meets it
-// there: the first-run guide alone in front and closed with its own buttons, the file dialog in front of the
-// tab bar, another program's window shown above the studio when raised, the minimised window brought back by
-// the taskbar, the caption dragged with the tab bar following, the window manager's Alt+F4 acting as the
-// caption's close, and a logout (the X server going away) leaving the settings saved. Checks are of the
-// screen's pixels and the window tree; these journeys run only under a window manager (VEXA_JOURNEY_WM).
+// The program on a desktop with a window manager (openbox, icewm with its taskbar, or xfce with its panel),
+// as a user meets it there: the first-run guide alone in front and closed with its own buttons, the file
+// dialog in front of the tab bar, another program's window shown above the studio when raised, the minimised
+// window brought back by the taskbar, the caption dragged with the tab bar following, the window manager's
+// Alt+F4 acting as the caption's close, and a logout (the X server going away) leaving the settings saved.
+// Checks are of the screen's pixels and the window tree; these journeys run only under a window manager
+// (VEXA_JOURNEY_WM).
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -13,6 +14,7 @@
 
 #include "tests/common/FindProgram.h"
 #include "tests/common/NeedInstalled.h"
+#include "tests/journeys/DesktopFixture.h"
 #include "tests/journeys/MySongs.h"
 #include "tests/journeys/SkinPlace.h"
 #include "tests/journeys/SoundCheck.h"
@@ -42,14 +44,6 @@ std::vector<ShownWindow> Covering(const std::vector<ShownWindow>& order, const S
     return above;
 }
 
-std::string Names(const std::vector<ShownWindow>& windows) {
-    std::string names;
-    for (const ShownWindow& w : windows)
-        names += "'" + w.title + "' " + std::to_string(w.width) + "x" + std::to_string(w.height) + "+" +
-                 std::to_string(w.x) + "+" + std::to_string(w.y) + "; ";
-    return names;
-}
-
 // The share of the picture's pixels that are exactly colour.
 double ShareOf(const Picture& picture, std::uint32_t colour) {
     if (picture.width <= 0 || picture.height <= 0) return 0;
@@ -60,41 +54,7 @@ double ShareOf(const Picture& picture, std::uint32_t colour) {
     return static_cast<double>(count) / (static_cast<double>(picture.width) * picture.height);
 }
 
-class DesktopJourney : public ::testing::Test {
-protected:
-    void SetUp() override {
-        if (studio.WindowManager() == WindowManagerKind::Bare)
-            GTEST_SKIP() << "a journey of the desktop: run it with VEXA_JOURNEY_WM=openbox, icewm or xfce";
-        ASSERT_TRUE(studio.Ready()) << studio.Failure();
-    }
-
-    void LaunchAndGreet() {
-        ASSERT_TRUE(studio.Launch()) << studio.Failure();
-        main = studio.Greet();
-        ASSERT_TRUE(main) << studio.Program().Output();
-        const std::optional<ShownWindow> bar = studio.WaitForTabBar(*main);
-        ASSERT_TRUE(bar) << "no tab bar beside the main window";
-        tabs = *bar;
-    }
-
-    std::optional<Place> Caption(const std::string& button) const {
-        return SkinPlace(studio.Skin("MainDlgRes/skin.ini"), button, *main);
-    }
-
-    // The tab bar, once it stands beside the main window as shown now.
-    std::optional<ShownWindow> DockedTabBar(const ShownWindow& shown) {
-        return studio.User().WaitFor(
-            [&](const ShownWindow& w) {
-                return w.viewable && w.id == tabs.id && std::abs(w.x - (shown.x + shown.width)) <= 2 &&
-                       std::abs(w.y - shown.y) <= 2;
-            },
-            std::chrono::seconds(10));
-    }
-
-    Studio studio;
-    std::optional<ShownWindow> main;
-    ShownWindow tabs;
-};
+class DesktopJourney : public DesktopFixture {};
 
 TEST_F(DesktopJourney, TheFirstRunGuideStandsAloneTurnsItsPagesWithTheArrowAndClosesWithItsCross) {
     ASSERT_TRUE(studio.Launch()) << studio.Failure();

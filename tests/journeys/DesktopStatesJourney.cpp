@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/journeys/DesktopFixture.h"
 #include "tests/journeys/SkinPlace.h"
 #include "tests/journeys/Studio.h"
 
@@ -29,37 +30,14 @@ std::string Geometry(const ShownWindow& w) {
            std::to_string(w.y);
 }
 
-std::string Names(const std::vector<ShownWindow>& windows) {
-    std::string names;
-    for (const ShownWindow& w : windows)
-        if (w.viewable) names += "'" + w.title + "' " + Geometry(w) + "; ";
-    return names;
-}
-
-class DesktopStatesJourney : public ::testing::Test {
+class DesktopStatesJourney : public DesktopFixture {
 protected:
-    explicit DesktopStatesJourney(StudioOptions options = {}) : studio(options) {}
+    explicit DesktopStatesJourney(StudioOptions options = {}) : DesktopFixture(options) {}
 
     void SetUp() override {
-        if (studio.WindowManager() == WindowManagerKind::Bare)
-            GTEST_SKIP() << "a journey of the desktop: run it with VEXA_JOURNEY_WM=openbox or icewm";
-        ASSERT_TRUE(studio.Ready()) << studio.Failure();
-        ASSERT_TRUE(studio.Launch()) << studio.Failure();
-        main = studio.Greet();
-        ASSERT_TRUE(main) << studio.Program().Output();
-        const std::optional<ShownWindow> bar = studio.WaitForTabBar(*main);
-        ASSERT_TRUE(bar) << "no tab bar beside the main window";
-        tabs = *bar;
-    }
-
-    // The tab bar, once it stands beside the main window as shown now.
-    std::optional<ShownWindow> DockedTabBar(const ShownWindow& shown) {
-        return studio.User().WaitFor(
-            [&](const ShownWindow& w) {
-                return w.viewable && w.id == tabs.id && std::abs(w.x - (shown.x + shown.width)) <= 2 &&
-                       std::abs(w.y - shown.y) <= 2;
-            },
-            std::chrono::seconds(10));
+        DesktopFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        LaunchAndGreet();
     }
 
     // The main window at the place and size it had at the start, and not maximised to the window manager.
@@ -73,10 +51,6 @@ protected:
             },
             limit);
     }
-
-    Studio studio;
-    std::optional<ShownWindow> main;
-    ShownWindow tabs;
 };
 
 const std::vector<std::string> kMaximised{"_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ"};
