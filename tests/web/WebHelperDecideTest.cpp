@@ -101,12 +101,28 @@ public:
                     return true;
                 }
             }
-            pollfd readable{m_socket, POLLIN, 0};
-            if (poll(&readable, 1, Remaining(deadline)) != 1) return false;
+            // The helper's standard error is read meanwhile: a full pipe would stop the helper.
+            pollfd readable[2]{{m_socket, POLLIN, 0}, {m_errors, POLLIN, 0}};
+            if (poll(readable, 2, Remaining(deadline)) < 1) return false;
+            if ((readable[1].revents & (POLLIN | POLLHUP)) != 0) ReadErrors();
+            if ((readable[0].revents & (POLLIN | POLLHUP | POLLERR)) == 0) continue;
             char buffer[16 * 1024];
             const ssize_t n = recv(m_socket, buffer, sizeof buffer, 0);
             if (n <= 0 || !m_reader.Feed(buffer, static_cast<std::size_t>(n))) return false;
         }
+    }
+
+    // Takes what the helper has written on standard error; false once the pipe has closed.
+    bool ReadErrors() {
+        char buffer[4096];
+        const ssize_t n = read(m_errors, buffer, sizeof buffer);
+        if (n <= 0) {
+            close(m_errors);
+            m_errors = -1;
+            return false;
+        }
+        m_errorText.append(buffer, static_cast<std::size_t>(n));
+        return true;
     }
 
     // Reads the helper's standard error until it holds text.
@@ -114,11 +130,7 @@ public:
         const auto deadline = Clock::now() + kLimit;
         while (m_errorText.find(text) == std::string::npos) {
             pollfd readable{m_errors, POLLIN, 0};
-            if (poll(&readable, 1, Remaining(deadline)) != 1) return false;
-            char buffer[4096];
-            const ssize_t n = read(m_errors, buffer, sizeof buffer);
-            if (n <= 0) return false;
-            m_errorText.append(buffer, static_cast<std::size_t>(n));
+            if (m_errors < 0 || poll(&readable, 1, Remaining(deadline)) != 1 || !ReadErrors()) return false;
         }
         return true;
     }
@@ -203,7 +215,7 @@ TEST_F(WebHelperDecideTest, ANavigationWithoutAnAnswerIsCancelledAndALateAnswerL
 
     const std::string held = m_service.Url("/held");
     helper.Send({web::FrameType::Navigate, {held}});
-    ASSERT_TRUE(helper.WaitFor(web::FrameType::BeforeNavigate, &frame));
+    ASSERT_TRUE(helper.WaitFor(web::FrameType::BeforeNavigate, &frame)) << helper.ErrorText();
     ASSERT_EQ(frame.fields.size(), 3u);
     EXPECT_EQ(frame.fields[1], held);
     EXPECT_EQ(frame.fields[2], "0") << "the program's own navigation is not the user's";
