@@ -39,5 +39,7 @@ public:
     // The first-run guide centred in area (the desktop's work area), shown, telling the main window when it
     // closes. False when there is no guide; the main window then closes it itself, so it never stays hidden.
     virtual bool CreateGuide(HWND owner, const RECT& area) = 0;
+    // Brings the first-run guide, while it is up, in front of the desktop and active.
+    virtual void ShowGuide() = 0;
     virtual void ReleaseGuide() = 0;
 };

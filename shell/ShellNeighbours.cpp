@@ -131,6 +131,16 @@ bool CShellNeighbours::CreateGuide(HWND owner, const RECT& area) {
     return true;
 }
 
+void CShellNeighbours::ShowGuide() {
+    if (!CGuideManualDlg::Exists()) return;
+    CGuideManualDlg* guide = CGuideManualDlg::Instance();
+    if (guide->m_hWnd == nullptr || guide->IsClosed()) return;
+    // The window's own restore: the skinned dialog would ask it with a system command, which the guide
+    // takes none of.
+    ::ShowWindow(guide->m_hWnd, SW_RESTORE);
+    guide->SetForegroundWindow();
+}
+
 void CShellNeighbours::ReleaseGuide() {
     CGuideManualDlg::Release();
 }

@@ -63,6 +63,7 @@ public:
     HWND GetSettingsWnd() override;
     void DestroySettingsDialog() override;
     bool CreateGuide(HWND owner, const RECT& area) override;
+    void ShowGuide() override;
     void ReleaseGuide() override;
     void RunUpdater() override;
     void OnlineUpgrade() override;

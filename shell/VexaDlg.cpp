@@ -810,6 +810,11 @@ void CVexaDlg::OnToggleCompactMode() {
     m_hosts.parts.ToggleKtvList();
 }
 void CVexaDlg::OnShowWindowCmd() {
+    // While the first run's guide is up, the program's window on the screen is the guide.
+    if (m_waitingForGuide) {
+        m_hosts.parts.ShowGuide();
+        return;
+    }
     ShowWindow(SW_SHOWNORMAL);
 }
 
@@ -860,6 +865,10 @@ LRESULT CVexaDlg::OnTrayNotify(WPARAM wParam, LPARAM lParam) {
     // A right click shows the tray menu at the cursor; the double click is the main window's own.
     if (static_cast<UINT>(lParam) != kLeftDoubleClick)
         return m_tray ? m_tray->OnTrayNotification(wParam, lParam) : 0;
+    if (m_waitingForGuide) {
+        m_hosts.parts.ShowGuide();
+        return 0;
+    }
     if (IsWindowVisible() && !IsIconic()) {
         SetForegroundWindow();
         return 0;

@@ -535,6 +535,20 @@ TEST_F(MainWindowTest, TheFirstRunGuideShowsAloneAndTheMainWindowComesWhenItClos
     EXPECT_GE(window.left, 0);
     EXPECT_GE(window.top, 0);
     const RECT waiting = window;
+    // The tray's double click and its Show item bring the guide forward; the main window still waits.
+    ::ShowWindow(guide.m_hWnd, SW_MINIMIZE);
+    dlg.SendMessage(mainwnd::WM_USER_TRAY_NOTIFY, 5, 0x0203);
+    Pump();
+    EXPECT_FALSE(::IsIconic(guide.m_hWnd));
+    ::ShowWindow(guide.m_hWnd, SW_MINIMIZE);
+    dlg.SendMessage(WM_COMMAND, ID_MAIN_SHOW, 0);
+    Pump();
+    EXPECT_FALSE(::IsIconic(guide.m_hWnd));
+    EXPECT_TRUE(::IsWindowVisible(guide.m_hWnd));
+    EXPECT_FALSE(::IsWindowVisible(dlg.m_hWnd));
+    if (dlg.GetTabBar() != nullptr) {
+        EXPECT_FALSE(::IsWindowVisible(dlg.GetTabBar())) << "the tab bar comes with the main window";
+    }
     // Next, next, and the last page's close cross (where the default skin draws them).
     for (const POINT spot : {POINT{490, 323}, POINT{490, 323}, POINT{536, 24}}) {
         POINT screen = spot;
