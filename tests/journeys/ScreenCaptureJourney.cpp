@@ -139,17 +139,18 @@ TEST_F(ScreenCaptureJourney, AChosenRegionOfTheScreenReachesThePreviewAndTheCame
     // The user drags out a region inside the green window.
     studio.User().Drag(950, 150, 1150, 300);
     EXPECT_TRUE(studio.User().WaitUntilHidden(chooser->id)) << "the chooser stays";
-    // The program's windows come back to the front as it takes the focus back: the other program's window
-    // is brought up again, as its user would.
-    studio.User().Raise(green);
-    SaveShot(studio.User().SettledShot(), "capturing");
-
+    // The program's windows come back to the front as it takes the focus back (a moment after the chooser
+    // has gone, on a loaded machine later still): the other program's window is brought up again until it
+    // stays over them, as its user would.
     // The camera's frames show the region: green, its shape kept.
     Picture frame;
     for (int attempt = 0;
          attempt < 20 && !Near(frame.width ? frame.At(frame.width / 2, frame.height / 2) : 0, kGreen);
-         ++attempt)
+         ++attempt) {
+        studio.User().Raise(green);
         frame = Studio::LastFrame(studio.Read(1, true));
+    }
+    SaveShot(studio.User().SettledShot(), "capturing");
     ASSERT_GT(frame.width, 0) << "no frame saved";
     SaveShot(frame, "camera-frame");
     EXPECT_TRUE(Near(frame.At(frame.width / 2, frame.height / 2), kGreen))
