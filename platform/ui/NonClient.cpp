@@ -469,7 +469,11 @@ LRESULT DefNonClientProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, 
         case WM_SYSCOMMAND: {
             const WPARAM command = wParam & 0xFFF0;
             if (command == SC_MINIMIZE) {
-                ShowWindow(hwnd, SW_MINIMIZE);
+                // An owned window whose owner has left the screen meanwhile (a window manager iconifies a
+                // window's group one by one) is already gone with it and comes back with it.
+                const HWND owner = GetWindow(hwnd, GW_OWNER);
+                if (owner == nullptr || (IsWindowVisible(owner) && !IsIconic(owner)))
+                    ShowWindow(hwnd, SW_MINIMIZE);
             } else if (command == SC_MAXIMIZE) {
                 ShowWindow(hwnd, SW_SHOWMAXIMIZED);
             } else if (command == SC_RESTORE) {
