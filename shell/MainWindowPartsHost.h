@@ -36,10 +36,9 @@ public:
     virtual HWND CreateTabBar(HWND owner) = 0;
     virtual void DestroyTabBar() = 0;
 
-    // The first-run guide centred in area (the desktop's work area), shown, telling the main window when it
-    // closes. False when there is no guide; the main window then closes it itself, so it never stays hidden.
-    virtual bool CreateGuide(HWND owner, const RECT& area) = 0;
-    // Brings the first-run guide, while it is up, in front of the desktop and active.
-    virtual void ShowGuide() = 0;
+    // The first-run guide centred in area (the desktop's work area), made and shown on the first call and
+    // brought in front and active on a later one while it is up, telling the main window when it closes.
+    // False when there is no guide; the main window then closes it itself, so it never stays hidden.
+    virtual bool ShowGuide(HWND owner, const RECT& area) = 0;
     virtual void ReleaseGuide() = 0;
 };

@@ -116,7 +116,16 @@ void CShellNeighbours::DestroyRenderPanel() {
     m_frameLoop.reset();
 }
 
-bool CShellNeighbours::CreateGuide(HWND owner, const RECT& area) {
+bool CShellNeighbours::ShowGuide(HWND owner, const RECT& area) {
+    if (CGuideManualDlg::Exists() && CGuideManualDlg::Instance()->m_hWnd != nullptr) {
+        CGuideManualDlg* guide = CGuideManualDlg::Instance();
+        if (guide->IsClosed()) return true;
+        // The window's own restore: the skinned dialog would ask it with a system command, which the guide
+        // takes none of.
+        ::ShowWindow(guide->m_hWnd, SW_RESTORE);
+        guide->SetForegroundWindow();
+        return true;
+    }
     CGuideManualDlg* guide = CGuideManualDlg::Instance();
     guide->SetCentredIn(area);
     guide->SetClosedHandler([](BOOL keep) {
@@ -129,16 +138,6 @@ bool CShellNeighbours::CreateGuide(HWND owner, const RECT& area) {
     }
     guide->ShowWindow(SW_SHOW);
     return true;
-}
-
-void CShellNeighbours::ShowGuide() {
-    if (!CGuideManualDlg::Exists()) return;
-    CGuideManualDlg* guide = CGuideManualDlg::Instance();
-    if (guide->m_hWnd == nullptr || guide->IsClosed()) return;
-    // The window's own restore: the skinned dialog would ask it with a system command, which the guide
-    // takes none of.
-    ::ShowWindow(guide->m_hWnd, SW_RESTORE);
-    guide->SetForegroundWindow();
 }
 
 void CShellNeighbours::ReleaseGuide() {

@@ -62,8 +62,7 @@ public:
     HWND ShowSettingsDialog() override;
     HWND GetSettingsWnd() override;
     void DestroySettingsDialog() override;
-    bool CreateGuide(HWND owner, const RECT& area) override;
-    void ShowGuide() override;
+    bool ShowGuide(HWND owner, const RECT& area) override;
     void ReleaseGuide() override;
     void RunUpdater() override;
     void OnlineUpgrade() override;

@@ -428,9 +428,7 @@ BOOL CVexaDlg::OnInitDialog() {
         // has closed. Without a guide nobody would show the window: it closes the guide's part itself.
         ShowLaterWhenModal();
         m_waitingForGuide = true;
-        RECT work{0, 0, screenWidth, screenHeight};
-        (void)SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
-        if (!m_hosts.parts.CreateGuide(m_hWnd, work)) PostMessage(kGuideClosedMessage, 0, 0);
+        ShowGuide();
     }
     MoveWindow(topLeft.x, topLeft.y, width, height, TRUE);
     // The skin's places are measured from the client area at its final size.
@@ -688,6 +686,12 @@ void CVexaDlg::OnGuideClosed(BOOL keep) {
     if (CRightDlg* panel = LiveWindow<CRightDlg>()) panel->ShowSoundTestOnce();
 }
 
+void CVexaDlg::ShowGuide() {
+    RECT work{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    (void)SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
+    if (!m_hosts.parts.ShowGuide(m_hWnd, work)) PostMessage(kGuideClosedMessage, 0, 0);
+}
+
 LRESULT CVexaDlg::OnGuideClosedPosted(WPARAM, LPARAM) {
     OnGuideClosed(FALSE);
     return 0;
@@ -812,7 +816,7 @@ void CVexaDlg::OnToggleCompactMode() {
 void CVexaDlg::OnShowWindowCmd() {
     // While the first run's guide is up, the program's window on the screen is the guide.
     if (m_waitingForGuide) {
-        m_hosts.parts.ShowGuide();
+        ShowGuide();
         return;
     }
     ShowWindow(SW_SHOWNORMAL);
@@ -866,7 +870,7 @@ LRESULT CVexaDlg::OnTrayNotify(WPARAM wParam, LPARAM lParam) {
     if (static_cast<UINT>(lParam) != kLeftDoubleClick)
         return m_tray ? m_tray->OnTrayNotification(wParam, lParam) : 0;
     if (m_waitingForGuide) {
-        m_hosts.parts.ShowGuide();
+        ShowGuide();
         return 0;
     }
     if (IsWindowVisible() && !IsIconic()) {

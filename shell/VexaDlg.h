@@ -220,6 +220,8 @@ private:
     // Opens a service address when it is http(s); an empty one says that no service is configured.
     void OpenServiceAddress(const CString& address);
     void ShowMinimisedHidden();
+    // Shows the first-run guide in the middle of the work area, or brings it forward while it is up.
+    void ShowGuide();
     // Closing while closing minimises: hidden to the tray, or minimised to the taskbar without one.
     void PutAway();
     // Shows the sign-show tip while the pointer rests on the visible sign-show button, else hides it.

@@ -176,8 +176,8 @@ public:
     }
     // The first-run guide only where a test asks for the real one.
     bool realGuide = false;
-    bool CreateGuide(HWND owner, const RECT& place) override {
-        return realGuide && CShellNeighbours::CreateGuide(owner, place);
+    bool ShowGuide(HWND owner, const RECT& place) override {
+        return realGuide && CShellNeighbours::ShowGuide(owner, place);
     }
     void SetEffectPoolsClosing() override {
         CShellNeighbours::SetEffectPoolsClosing();

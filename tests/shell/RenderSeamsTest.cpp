@@ -73,7 +73,7 @@ constexpr wchar_t kSongList[] = L"http://songs.test/list.aspx";
 // The program's own neighbours with the real tab bar, and nothing started outside.
 class SeamNeighbours : public CShellNeighbours {
 public:
-    bool CreateGuide(HWND, const RECT&) override { return false; }
+    bool ShowGuide(HWND, const RECT&) override { return false; }
     bool RunHidden(const CString&) override { return false; }
 };
 

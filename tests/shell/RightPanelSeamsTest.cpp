@@ -53,7 +53,7 @@ using shelltest::Pump;
 // The program's own neighbours with the real tab bar; nothing started outside, and the usage marks kept.
 class SeamNeighbours : public CShellNeighbours {
 public:
-    bool CreateGuide(HWND, const RECT&) override { return false; }
+    bool ShowGuide(HWND, const RECT&) override { return false; }
     bool RunHidden(const CString&) override { return false; }
     MachineIdentity GetMachineIdentity() override { return MachineIdentity{}; }
     void PostUsageStatistics(const CString& form) override { usageForms.push_back(form.ToUtf8()); }

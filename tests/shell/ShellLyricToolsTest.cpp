@@ -55,7 +55,7 @@ using namespace lyrictools;
 // The program's own neighbours, with the real tab bar and settings window, and nothing started outside.
 class LyricToolNeighboursForTest : public CShellNeighbours {
 public:
-    bool CreateGuide(HWND, const RECT&) override { return false; }
+    bool ShowGuide(HWND, const RECT&) override { return false; }
     bool RunHidden(const CString&) override { return false; }
 };
 

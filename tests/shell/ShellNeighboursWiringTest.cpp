@@ -122,7 +122,7 @@ public:
     HWND CreateTabBar(HWND owner) override {
         return realTabBar ? CShellNeighbours::CreateTabBar(owner) : nullptr;
     }
-    bool CreateGuide(HWND, const RECT&) override { return false; }
+    bool ShowGuide(HWND, const RECT&) override { return false; }
     bool RunHidden(const CString&) override { return false; }
     // What was still there when the sound modules went, and the player flags the self-check was given.
     std::vector<std::string> leftAtSoundModules;

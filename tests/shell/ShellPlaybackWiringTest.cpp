@@ -155,7 +155,7 @@ HWND MakeChannelClient() {
 
 class WiringNeighbours : public CShellNeighbours {
 public:
-    bool CreateGuide(HWND, const RECT&) override { return false; }
+    bool ShowGuide(HWND, const RECT&) override { return false; }
     bool RunHidden(const CString&) override { return false; }
 };
 
