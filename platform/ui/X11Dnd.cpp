@@ -2,6 +2,7 @@
 
 // Xlib after the window system's headers.
 #include "platform/ui/X11Dnd.h"
+#include "platform/ui/X11Property.h"
 
 #include <X11/Xatom.h>
 
@@ -52,20 +53,8 @@ bool OffersUris(Display* display, const DndAtoms& atoms, const XClientMessageEve
         return false;
     }
     // More than three types: the source lists them on its window.
-    Atom type = None;
-    int format = 0;
-    unsigned long items = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    bool found = false;
-    if (XGetWindowProperty(display, static_cast<Window>(e.data.l[0]), atoms.typeList, 0, 256, False, XA_ATOM,
-                           &type, &format, &items, &after, &data) == Success &&
-        data) {
-        const auto* types = reinterpret_cast<const Atom*>(data);
-        found = format == 32 && std::find(types, types + items, atoms.uriList) != types + items;
-        XFree(data);
-    }
-    return found;
+    return PropertyHolds(display, static_cast<Window>(e.data.l[0]), atoms.typeList, XA_ATOM, atoms.uriList,
+                         256);
 }
 
 void SendToSource(Display* display, Window source, Atom type, const long (&values)[5]) {

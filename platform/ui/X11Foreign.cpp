@@ -13,6 +13,7 @@
 #include "platform/ui/X11EventQueue.h"
 #include "platform/ui/X11Foreign.h"
 #include "platform/ui/X11Internals.h"
+#include "platform/ui/X11Property.h"
 
 namespace ui::x11 {
 
@@ -133,18 +134,8 @@ bool ForeignHosts::Embed(HWND hwnd, Window client, const HostPlace& place) {
     Send(client, kEmbeddedNotify, 0, static_cast<long>(host.socket), kProtocolVersion);
 
     // A client that publishes _XEMBED_INFO says whether it wants to be shown; one that does not is shown.
-    bool mapClient = true;
-    Atom type = None;
-    int format = 0;
-    unsigned long items = 0, after = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(m_display, client, m_xembedInfo, 0, 2, False, m_xembedInfo, &type, &format, &items,
-                           &after, &data) == Success &&
-        data != nullptr) {
-        if (format == 32 && items >= 2)
-            mapClient = (reinterpret_cast<unsigned long*>(data)[1] & kInfoMapped) != 0;
-        XFree(data);
-    }
+    const std::vector<long> info = LongsProperty(m_display, client, m_xembedInfo, m_xembedInfo, 2);
+    const bool mapClient = info.size() < 2 || (static_cast<unsigned long>(info[1]) & kInfoMapped) != 0;
     if (mapClient) XMapWindow(m_display, client);
     if (place.active) Send(client, kWindowActivate, 0);
     host.active = place.active;
