@@ -26,6 +26,7 @@
 #include "platform/ui/WindowInternals.h"
 #include "platform/ui/WindowRole.h"
 #include "platform/ui/WindowStyles.h"
+#include "platform/ui/X11ClientMessage.h"
 #include "platform/ui/X11Clipboard.h"
 #include "platform/ui/X11Dnd.h"
 #include "platform/ui/X11Errors.h"
@@ -572,13 +573,8 @@ void X11Backend::Sync() {
 namespace x11 {
 
 void AskWindowManager(X11Backend::Impl& m, Window window, Atom type, const std::array<long, 5>& items) {
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = type;
-    event.xclient.format = 32;
-    std::copy(items.begin(), items.end(), event.xclient.data.l);
-    XSendEvent(m.display, m.root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    SendClientMessage(m.display, m.root, SubstructureRedirectMask | SubstructureNotifyMask, window, type,
+                      items);
 }
 
 void RequestActivation(X11Backend::Impl& m, XWin& w, Time time) {

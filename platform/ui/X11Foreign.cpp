@@ -9,6 +9,7 @@
 #include "platform/ui/WindowGeometry.h"
 #include "platform/ui/WindowState.h"
 // Xlib's macros clash with the window system's names: after every other header.
+#include "platform/ui/X11ClientMessage.h"
 #include "platform/ui/X11Errors.h"
 #include "platform/ui/X11EventQueue.h"
 #include "platform/ui/X11Foreign.h"
@@ -98,17 +99,7 @@ void ForeignHosts::Sync() {
 }
 
 void ForeignHosts::Send(Window to, long message, long detail, long data1, long data2) {
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = to;
-    event.xclient.message_type = m_xembed;
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = CurrentTime;
-    event.xclient.data.l[1] = message;
-    event.xclient.data.l[2] = detail;
-    event.xclient.data.l[3] = data1;
-    event.xclient.data.l[4] = data2;
-    XSendEvent(m_display, to, False, NoEventMask, &event);
+    SendClientMessage(m_display, to, NoEventMask, to, m_xembed, {CurrentTime, message, detail, data1, data2});
 }
 
 bool ForeignHosts::Embed(HWND hwnd, Window client, const HostPlace& place) {

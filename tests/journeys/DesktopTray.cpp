@@ -6,7 +6,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-#include "tests/journeys/XClientMessage.h"
+#include "platform/ui/X11ClientMessage.h"
 
 namespace journeys {
 namespace {
@@ -47,8 +47,9 @@ bool DesktopTray::Start(const std::string& name) {
     const Atom selection =
         XInternAtom(display, ("_NET_SYSTEM_TRAY_S" + std::to_string(screen)).c_str(), False);
     XSetSelectionOwner(display, selection, m_strip, CurrentTime);
-    SendClientMessage(display, root, StructureNotifyMask, root, XInternAtom(display, "MANAGER", False),
-                      {CurrentTime, static_cast<long>(selection), static_cast<long>(m_strip)});
+    ui::x11::SendClientMessage(display, root, StructureNotifyMask, root,
+                               XInternAtom(display, "MANAGER", False),
+                               {CurrentTime, static_cast<long>(selection), static_cast<long>(m_strip)});
     XSync(display, False);
     m_thread = std::thread([this] { Run(); });
     return true;
@@ -88,8 +89,8 @@ void DesktopTray::Run() {
         XReparentWindow(display, icon, m_strip, static_cast<int>(slot) * kIconSize, 0);
         XResizeWindow(display, icon, kIconSize, kIconSize);
         // XEMBED_EMBEDDED_NOTIFY (0), as an embedder tells its client.
-        SendClientMessage(display, icon, NoEventMask, icon, xembed,
-                          {CurrentTime, 0, 0, static_cast<long>(m_strip)});
+        ui::x11::SendClientMessage(display, icon, NoEventMask, icon, xembed,
+                                   {CurrentTime, 0, 0, static_cast<long>(m_strip)});
         XMapWindow(display, icon);
         XSync(display, False);
     }

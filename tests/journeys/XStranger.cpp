@@ -3,7 +3,7 @@
 // Xlib's macros clash with the platform's names: after every other header.
 #include <X11/Xlib.h>
 
-#include "tests/journeys/XClientMessage.h"
+#include "platform/ui/X11ClientMessage.h"
 
 namespace journeys {
 namespace {
@@ -38,7 +38,7 @@ void XStranger::SendClientMessages(unsigned long window, const std::string& type
     if (!m_display) return;
     const Atom atom = XInternAtom(Dpy(m_display), type.c_str(), False);
     for (long i = 0; i < count; ++i)
-        SendClientMessage(Dpy(m_display), window, NoEventMask, window, atom, {0, i % 16});
+        ui::x11::SendClientMessage(Dpy(m_display), window, NoEventMask, window, atom, {0, i % 16});
     XSync(Dpy(m_display), False);
 }
 

@@ -25,8 +25,8 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include "platform/ui/X11ClientMessage.h"
 #include "platform/ui/X11Property.h"
-#include "tests/journeys/XClientMessage.h"
 #include "tests/journeys/XRootProperties.h"
 
 namespace journeys {
@@ -39,8 +39,9 @@ Display* Dpy(_XDisplay* display) {
 // Asks the window manager, through the root window, for something about window (its state, its close, its
 // activation), as a pager or a taskbar does.
 void AskWindowManager(Display* display, Window window, const char* type, const std::array<long, 5>& items) {
-    SendClientMessage(display, DefaultRootWindow(display), SubstructureRedirectMask | SubstructureNotifyMask,
-                      window, XInternAtom(display, type, False), items);
+    ui::x11::SendClientMessage(display, DefaultRootWindow(display),
+                               SubstructureRedirectMask | SubstructureNotifyMask, window,
+                               XInternAtom(display, type, False), items);
 }
 
 // Looks again after a short pause: the X server has no event for "a title changed somewhere below root"
