@@ -178,6 +178,11 @@ protected:
     void Open(const std::string& windowManager = "openbox") {
         ASSERT_TRUE(m_wm.Start(windowManager, m_server.Display(), m_peer))
             << windowManager << " did not start";
+        OpenBackend();
+    }
+
+    // Opens the backend on the test's display (under whatever window manager runs there, or none).
+    void OpenBackend() {
         std::string failure;
         std::unique_ptr<ui::X11Backend> backend =
             ui::X11Backend::Open(m_server.Display(), ui::X11Backend::Options{}, &failure);
@@ -623,12 +628,7 @@ TEST_F(X11WindowManagerTest, AWindowTheUserMayNotResizeSaysSoAndATaskbarsMaximis
 // A window manager that maximises a window the user may not resize anyway (one that reads no hints): the
 // window goes back to its place and size, and the window system never sees another.
 TEST_F(X11WindowManagerTest, AMaximiseThatComesAnywayIsUndone) {
-    std::string failure;
-    std::unique_ptr<ui::X11Backend> backend =
-        ui::X11Backend::Open(m_server.Display(), ui::X11Backend::Options{}, &failure);
-    ASSERT_NE(backend, nullptr) << failure;
-    m_backend = backend.get();
-    ui::SetBackend(std::move(backend));
+    ASSERT_NO_FATAL_FAILURE(OpenBackend());
     const HWND hwnd = Popup(L"Main", WS_POPUP | WS_VISIBLE, 0, {100, 100, 500, 400}, nullptr);
     const Window x = XOf(hwnd);
     Settle();
