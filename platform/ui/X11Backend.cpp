@@ -26,11 +26,13 @@
 #include "platform/ui/WindowInternals.h"
 #include "platform/ui/WindowRole.h"
 #include "platform/ui/WindowStyles.h"
+#include "platform/ui/X11ClientMessage.h"
 #include "platform/ui/X11Clipboard.h"
 #include "platform/ui/X11Dnd.h"
 #include "platform/ui/X11Errors.h"
 #include "platform/ui/X11EventQueue.h"
 #include "platform/ui/X11Internals.h"
+#include "platform/ui/X11Property.h"
 #include "platform/ui/X11Tray.h"
 
 using ui::detail::UiLock;
@@ -426,12 +428,8 @@ std::unique_ptr<X11Backend> X11Backend::Open(const std::string& displayName, Opt
         probe.event_mask = PropertyChangeMask;
         impl->extentsProbe = XCreateWindow(display, impl->root, 0, 0, 100, 100, 0, CopyFromParent,
                                            InputOutput, CopyFromParent, CWEventMask, &probe);
-        XEvent event{};
-        event.xclient.type = ClientMessage;
-        event.xclient.window = impl->extentsProbe;
-        event.xclient.message_type = XInternAtom(display, "_NET_REQUEST_FRAME_EXTENTS", False);
-        event.xclient.format = 32;
-        XSendEvent(display, impl->root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+        x11::AskWindowManager(*impl, impl->extentsProbe,
+                              XInternAtom(display, "_NET_REQUEST_FRAME_EXTENTS", False));
         impl->extentsAsked = true;
     }
 
@@ -516,32 +514,19 @@ RECT X11Backend::WorkArea() const {
     RECT area{0, 0, screen.cx, screen.cy};
     std::lock_guard lock(m->mutex);
     if (m->Gone()) return area;
-    long desktop = 0;
-    Atom type = None;
-    int format = 0;
-    unsigned long items = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(m->display, m->root, m->atoms.netCurrentDesktop, 0, 1, False, XA_CARDINAL, &type,
-                           &format, &items, &after, &data) == Success &&
-        data) {
-        if (format == 32 && items == 1) desktop = reinterpret_cast<long*>(data)[0];
-        XFree(data);
-        data = nullptr;
-    }
-    if (XGetWindowProperty(m->display, m->root, m->atoms.netWorkarea, 0, 1024, False, XA_CARDINAL, &type,
-                           &format, &items, &after, &data) == Success &&
-        data) {
-        const auto* values = reinterpret_cast<long*>(data);
-        if (format == 32 && items >= 4) {
-            if (desktop < 0 || static_cast<unsigned long>(desktop) * 4 + 4 > items) desktop = 0;
-            const long* v = values + desktop * 4;
-            if (v[2] > 0 && v[3] > 0) {
-                area = RECT{static_cast<LONG>(v[0]), static_cast<LONG>(v[1]), static_cast<LONG>(v[0] + v[2]),
-                            static_cast<LONG>(v[1] + v[3])};
-            }
+    const std::vector<long> current =
+        x11::LongsProperty(m->display, m->root, m->atoms.netCurrentDesktop, XA_CARDINAL, 1);
+    // Four values, x, y, width and height, for each desktop.
+    const std::vector<long> areas =
+        x11::LongsProperty(m->display, m->root, m->atoms.netWorkarea, XA_CARDINAL, 1024);
+    if (areas.size() >= 4) {
+        long desktop = current.empty() ? 0 : current.front();
+        if (desktop < 0 || static_cast<std::size_t>(desktop) * 4 + 4 > areas.size()) desktop = 0;
+        const long* v = areas.data() + desktop * 4;
+        if (v[2] > 0 && v[3] > 0) {
+            area = RECT{static_cast<LONG>(v[0]), static_cast<LONG>(v[1]), static_cast<LONG>(v[0] + v[2]),
+                        static_cast<LONG>(v[1] + v[3])};
         }
-        XFree(data);
     }
     m->Wake();  // the replies may have brought events along
     return area;
@@ -587,25 +572,24 @@ void X11Backend::Sync() {
 
 namespace x11 {
 
+void AskWindowManager(X11Backend::Impl& m, Window window, Atom type, const std::array<long, 5>& items) {
+    SendClientMessage(m.display, m.root, SubstructureRedirectMask | SubstructureNotifyMask, window, type,
+                      items);
+}
+
 void RequestActivation(X11Backend::Impl& m, XWin& w, Time time) {
     if (m.userTime) {
         const long userTime = static_cast<long>(m.userTime);
         XChangeProperty(m.display, w.id, m.atoms.netWmUserTime, XA_CARDINAL, 32, PropModeReplace,
                         reinterpret_cast<const unsigned char*>(&userTime), 1);
     }
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = w.id;
-    event.xclient.message_type = m.atoms.netActiveWindow;
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = 1;  // from an application
     // Before the user pressed anything (the program's first window) the server's latest time stands for the
     // start, as a launcher's would.
     const Time serverTime = m.serverTime.load();
     if (time == CurrentTime) time = m.userTime ? std::max(m.userTime, serverTime) : serverTime;
-    event.xclient.data.l[1] = static_cast<long>(time);
-    event.xclient.data.l[2] = static_cast<long>(m.focused);
-    XSendEvent(m.display, m.root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    // From an application (1), with the window that has the focus now.
+    AskWindowManager(m, w.id, m.atoms.netActiveWindow,
+                     {1, static_cast<long>(time), static_cast<long>(m.focused)});
 }
 
 }  // namespace x11
@@ -613,15 +597,8 @@ void RequestActivation(X11Backend::Impl& m, XWin& w, Time time) {
 namespace {
 
 void SendState(X11Backend::Impl& m, const XWin& w, Atom state, bool on) {
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = w.id;
-    event.xclient.message_type = m.atoms.netWmState;
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = on ? 1 : 0;  // _NET_WM_STATE_ADD or _REMOVE
-    event.xclient.data.l[1] = static_cast<long>(state);
-    event.xclient.data.l[3] = 1;  // from a normal application
-    XSendEvent(m.display, m.root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    // _NET_WM_STATE_ADD (1) or _REMOVE (0), from a normal application (1).
+    x11::AskWindowManager(m, w.id, m.atoms.netWmState, {on ? 1 : 0, static_cast<long>(state), 0, 1});
 }
 
 // The _NET_WM_STATE a window starts with (read by the window manager when it maps the window).
@@ -807,12 +784,7 @@ void X11Backend::ShowWindowChange(HWND hwnd) {
         // The frame a window manager draws round a decorated window, known before the first one is shown (so
         // that a dialog can be kept on the work area with its caption).
         m->extentsAsked = true;
-        XEvent event{};
-        event.xclient.type = ClientMessage;
-        event.xclient.window = w.id;
-        event.xclient.message_type = XInternAtom(m->display, "_NET_REQUEST_FRAME_EXTENTS", False);
-        event.xclient.format = 32;
-        XSendEvent(m->display, m->root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+        x11::AskWindowManager(*m, w.id, XInternAtom(m->display, "_NET_REQUEST_FRAME_EXTENTS", False));
     }
     if (!info.minimized && (info.rect.left != w.rect.left || info.rect.top != w.rect.top ||
                             info.rect.right != w.rect.right || info.rect.bottom != w.rect.bottom)) {
@@ -1148,54 +1120,22 @@ bool X11Backend::Bell() {
 bool X11Backend::OtherProgramFullScreen() {
     std::lock_guard lock(m->mutex);
     if (m->Gone()) return false;
-    Atom type = None;
-    int format = 0;
-    unsigned long items = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    Window active = None;
-    if (XGetWindowProperty(m->display, m->root, m->atoms.netActiveWindow, 0, 1, False, XA_WINDOW, &type,
-                           &format, &items, &after, &data) == Success &&
-        data) {
-        if (format == 32 && items == 1)
-            active = static_cast<Window>(reinterpret_cast<unsigned long*>(data)[0]);
-        XFree(data);
-        data = nullptr;
-    }
+    const std::vector<long> active =
+        x11::LongsProperty(m->display, m->root, m->atoms.netActiveWindow, XA_WINDOW, 1);
     bool fullscreen = false;
     // Without a window manager nothing is published, and nothing is known to be in front.
-    if (active != None && m->byX.find(active) == m->byX.end()) {
-        if (XGetWindowProperty(m->display, active, m->atoms.netWmState, 0, 64, False, XA_ATOM, &type, &format,
-                               &items, &after, &data) == Success &&
-            data) {
-            const auto* states = reinterpret_cast<const Atom*>(data);
-            if (format == 32) {
-                fullscreen =
-                    std::find(states, states + items, m->atoms.netWmStateFullscreen) != states + items;
-            }
-            XFree(data);
-        }
+    if (active.size() == 1 && active.front() != None &&
+        m->byX.find(static_cast<Window>(active.front())) == m->byX.end()) {
+        fullscreen = x11::PropertyHolds(m->display, static_cast<Window>(active.front()), m->atoms.netWmState,
+                                        XA_ATOM, m->atoms.netWmStateFullscreen, 64);
     }
     m->Wake();  // the replies may have brought events along
     return fullscreen;
 }
 
 bool x11::WindowManagerSupports(X11Backend::Impl& m, Atom what) {
-    if (!WindowManagerRuns(m)) return false;
-    Atom type = None;
-    int format = 0;
-    unsigned long items = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    bool supported = false;
-    if (XGetWindowProperty(m.display, m.root, m.atoms.netSupported, 0, 4096, False, XA_ATOM, &type, &format,
-                           &items, &after, &data) == Success &&
-        data) {
-        const auto* atoms = reinterpret_cast<const Atom*>(data);
-        supported = format == 32 && std::find(atoms, atoms + items, what) != atoms + items;
-        XFree(data);
-    }
-    return supported;
+    return WindowManagerRuns(m) &&
+           PropertyHolds(m.display, m.root, m.atoms.netSupported, XA_ATOM, what, 4096);
 }
 
 RECT X11Backend::WindowManagerFrame(HWND hwnd) const {
@@ -1250,20 +1190,13 @@ bool X11Backend::MoveByWindowManager(HWND hwnd, POINT screen) {
         // The press's implicit grab is ours: the window manager can only take the pointer once it is let go.
         XUngrabPointer(m->display, CurrentTime);
         m->moveHandedOver = it->second.id;
-        XEvent event{};
-        event.xclient.type = ClientMessage;
-        event.xclient.window = it->second.id;
-        event.xclient.message_type = m->atoms.netWmMoveResize;
-        event.xclient.format = 32;
         // The drag starts where the button went down: the pointer may have moved on before the window's
-        // thread got to the press.
+        // thread got to the press. _NET_WM_MOVERESIZE_MOVE (8) with the left button (1), from an
+        // application (1).
         const bool pressed = m->pressWindow == it->second.id;
-        event.xclient.data.l[0] = pressed ? m->pressRoot.x : screen.x;
-        event.xclient.data.l[1] = pressed ? m->pressRoot.y : screen.y;
-        event.xclient.data.l[2] = 8;  // _NET_WM_MOVERESIZE_MOVE
-        event.xclient.data.l[3] = 1;  // the left button
-        event.xclient.data.l[4] = 1;  // from an application
-        XSendEvent(m->display, m->root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+        x11::AskWindowManager(
+            *m, it->second.id, m->atoms.netWmMoveResize,
+            {pressed ? m->pressRoot.x : screen.x, pressed ? m->pressRoot.y : screen.y, 8, 1, 1});
         XFlush(m->display);
     }
     // The button's release goes to the window manager: the window system lets the button go now, as a move

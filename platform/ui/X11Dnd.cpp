@@ -1,11 +1,14 @@
 #include "platform/ui/DragDrop.h"
 
 // Xlib after the window system's headers.
+#include "platform/ui/X11ClientMessage.h"
 #include "platform/ui/X11Dnd.h"
+#include "platform/ui/X11Property.h"
 
 #include <X11/Xatom.h>
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -52,39 +55,20 @@ bool OffersUris(Display* display, const DndAtoms& atoms, const XClientMessageEve
         return false;
     }
     // More than three types: the source lists them on its window.
-    Atom type = None;
-    int format = 0;
-    unsigned long items = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    bool found = false;
-    if (XGetWindowProperty(display, static_cast<Window>(e.data.l[0]), atoms.typeList, 0, 256, False, XA_ATOM,
-                           &type, &format, &items, &after, &data) == Success &&
-        data) {
-        const auto* types = reinterpret_cast<const Atom*>(data);
-        found = format == 32 && std::find(types, types + items, atoms.uriList) != types + items;
-        XFree(data);
-    }
-    return found;
+    return PropertyHolds(display, static_cast<Window>(e.data.l[0]), atoms.typeList, XA_ATOM, atoms.uriList,
+                         256);
 }
 
-void SendToSource(Display* display, Window source, Atom type, const long (&values)[5]) {
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.display = display;
-    event.xclient.window = source;
-    event.xclient.message_type = type;
-    event.xclient.format = 32;
-    std::copy(std::begin(values), std::end(values), event.xclient.data.l);
-    XSendEvent(display, source, False, NoEventMask, &event);
+void SendToSource(Display* display, Window source, Atom type, const std::array<long, 5>& values) {
+    SendClientMessage(display, source, NoEventMask, source, type, values);
     XFlush(display);
 }
 
 void Finish(Display* display, const DndAtoms& atoms, bool delivered) {
     Drag& drag = Current();
     if (drag.source && drag.version >= 2) {
-        const long values[5] = {static_cast<long>(drag.target), delivered ? 1 : 0,
-                                delivered ? static_cast<long>(atoms.actionCopy) : 0, 0, 0};
+        const std::array<long, 5> values = {static_cast<long>(drag.target), delivered ? 1 : 0,
+                                            delivered ? static_cast<long>(atoms.actionCopy) : 0, 0, 0};
         SendToSource(display, drag.source, atoms.finished, values);
     }
     drag = Drag{};
@@ -150,8 +134,8 @@ bool HandleDndEvent(Display* display, const XEvent& event) {
             POINT{static_cast<int>((e.data.l[2] >> 16) & 0xFFFF), static_cast<int>(e.data.l[2] & 0xFFFF)};
         drag.accepted = drag.offersUris && DropTargetAt(drag.point) != nullptr;
         // Bit 1: send every position, as the accepting window may change under the pointer.
-        const long values[5] = {static_cast<long>(e.window), drag.accepted ? 3 : 2, 0, 0,
-                                drag.accepted ? static_cast<long>(atoms.actionCopy) : 0};
+        const std::array<long, 5> values = {static_cast<long>(e.window), drag.accepted ? 3 : 2, 0, 0,
+                                            drag.accepted ? static_cast<long>(atoms.actionCopy) : 0};
         SendToSource(display, source, atoms.status, values);
         return true;
     }

@@ -22,6 +22,7 @@
 #include "platform/ui/X11Dnd.h"
 #include "platform/ui/X11Internals.h"
 #include "platform/ui/X11Keys.h"
+#include "platform/ui/X11Property.h"
 
 using ui::detail::UiLock;
 
@@ -180,19 +181,9 @@ void FocusContext(X11Backend::Impl& m, HWND hwnd, bool in) {
 // The state the window manager gave the window in its WM_STATE property (IconicState, NormalState), or
 // WithdrawnState when it gave none.
 long WmStateOf(X11Backend::Impl& m, Window window) {
-    Atom type = None;
-    int format = 0;
-    unsigned long items = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    long state = WithdrawnState;
-    if (XGetWindowProperty(m.display, window, m.atoms.wmState, 0, 2, False, m.atoms.wmState, &type, &format,
-                           &items, &after, &data) == Success &&
-        data) {
-        if (format == 32 && items >= 1) state = reinterpret_cast<const long*>(data)[0];
-        XFree(data);
-    }
-    return state;
+    const std::vector<long> state =
+        x11::LongsProperty(m.display, window, m.atoms.wmState, m.atoms.wmState, 2);
+    return state.empty() ? WithdrawnState : state.front();
 }
 
 bool IsIconicState(X11Backend::Impl& m, Window window) {
@@ -216,34 +207,16 @@ bool OwnerAway(const X11Backend::Impl& m, HWND owner) {
 // marks it as asking for attention, and a taskbar then shows it flashing, with a button of its own. The
 // program's owned windows have no taskbar button and go with their owner: the mark is taken off again.
 void CalmOwnedWindow(X11Backend::Impl& m, HWND hwnd, Window window) {
-    bool demands = false;
-    Atom type = None;
-    int format = 0;
-    unsigned long items = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(m.display, window, m.atoms.netWmState, 0, 64, False, XA_ATOM, &type, &format,
-                           &items, &after, &data) == Success &&
-        data) {
-        const auto* states = reinterpret_cast<const Atom*>(data);
-        demands = format == 32 &&
-                  std::find(states, states + items, m.atoms.netWmStateDemandsAttention) != states + items;
-        XFree(data);
-    }
+    const bool demands = x11::PropertyHolds(m.display, window, m.atoms.netWmState, XA_ATOM,
+                                            m.atoms.netWmStateDemandsAttention, 64);
     m.Wake();  // the reply may have brought events along
     if (!demands) return;
     std::lock_guard lock(m.mutex);
     const auto it = m.windows.find(hwnd);
     if (it == m.windows.end() || !it->second.owner || m.Gone()) return;
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = m.atoms.netWmState;
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = 0;  // _NET_WM_STATE_REMOVE
-    event.xclient.data.l[1] = static_cast<long>(m.atoms.netWmStateDemandsAttention);
-    event.xclient.data.l[3] = 1;  // from a normal application
-    XSendEvent(m.display, m.root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    // _NET_WM_STATE_REMOVE (0), from a normal application (1).
+    x11::AskWindowManager(m, window, m.atoms.netWmState,
+                          {0, static_cast<long>(m.atoms.netWmStateDemandsAttention), 0, 1});
     XFlush(m.display);
 }
 
@@ -279,21 +252,13 @@ void NoteServerTime(X11Backend::Impl& m, const XEvent& event) {
 
 // The window manager put its frame's extents on the window: kept for placing windows on the work area.
 void ReadFrameExtents(X11Backend::Impl& m, HWND hwnd, Window window) {
-    Atom type = None;
-    int format = 0;
-    unsigned long items = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
+    // Left, right, top, bottom.
+    const std::vector<long> v =
+        x11::LongsProperty(m.display, window, m.atoms.netFrameExtents, XA_CARDINAL, 4);
     RECT extents{};
-    if (XGetWindowProperty(m.display, window, m.atoms.netFrameExtents, 0, 4, False, XA_CARDINAL, &type,
-                           &format, &items, &after, &data) == Success &&
-        data) {
-        if (format == 32 && items == 4) {
-            const auto* v = reinterpret_cast<const long*>(data);
-            extents = RECT{static_cast<LONG>(v[0]), static_cast<LONG>(v[2]), static_cast<LONG>(v[1]),
-                           static_cast<LONG>(v[3])};
-        }
-        XFree(data);
+    if (v.size() == 4) {
+        extents = RECT{static_cast<LONG>(v[0]), static_cast<LONG>(v[2]), static_cast<LONG>(v[1]),
+                       static_cast<LONG>(v[3])};
     }
     m.Wake();  // the reply may have brought events along
     std::lock_guard lock(m.mutex);
@@ -376,15 +341,8 @@ void EndMoveHandOver(X11Backend::Impl& m) {
     std::lock_guard lock(m.mutex);
     m.pressReleased = true;
     if (!m.moveHandedOver || m.Gone()) return;
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = m.moveHandedOver;
-    event.xclient.message_type = m.atoms.netWmMoveResize;
-    event.xclient.format = 32;
-    event.xclient.data.l[2] = 11;  // _NET_WM_MOVERESIZE_CANCEL
-    event.xclient.data.l[3] = 1;   // the left button
-    event.xclient.data.l[4] = 1;   // from an application
-    XSendEvent(m.display, m.root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    // _NET_WM_MOVERESIZE_CANCEL (11) of the left button (1), from an application (1).
+    x11::AskWindowManager(m, m.moveHandedOver, m.atoms.netWmMoveResize, {0, 0, 11, 1, 1});
     XFlush(m.display);
     m.moveHandedOver = 0;
 }

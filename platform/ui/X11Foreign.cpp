@@ -9,10 +9,12 @@
 #include "platform/ui/WindowGeometry.h"
 #include "platform/ui/WindowState.h"
 // Xlib's macros clash with the window system's names: after every other header.
+#include "platform/ui/X11ClientMessage.h"
 #include "platform/ui/X11Errors.h"
 #include "platform/ui/X11EventQueue.h"
 #include "platform/ui/X11Foreign.h"
 #include "platform/ui/X11Internals.h"
+#include "platform/ui/X11Property.h"
 
 namespace ui::x11 {
 
@@ -97,17 +99,7 @@ void ForeignHosts::Sync() {
 }
 
 void ForeignHosts::Send(Window to, long message, long detail, long data1, long data2) {
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = to;
-    event.xclient.message_type = m_xembed;
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = CurrentTime;
-    event.xclient.data.l[1] = message;
-    event.xclient.data.l[2] = detail;
-    event.xclient.data.l[3] = data1;
-    event.xclient.data.l[4] = data2;
-    XSendEvent(m_display, to, False, NoEventMask, &event);
+    SendClientMessage(m_display, to, NoEventMask, to, m_xembed, {CurrentTime, message, detail, data1, data2});
 }
 
 bool ForeignHosts::Embed(HWND hwnd, Window client, const HostPlace& place) {
@@ -133,18 +125,8 @@ bool ForeignHosts::Embed(HWND hwnd, Window client, const HostPlace& place) {
     Send(client, kEmbeddedNotify, 0, static_cast<long>(host.socket), kProtocolVersion);
 
     // A client that publishes _XEMBED_INFO says whether it wants to be shown; one that does not is shown.
-    bool mapClient = true;
-    Atom type = None;
-    int format = 0;
-    unsigned long items = 0, after = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(m_display, client, m_xembedInfo, 0, 2, False, m_xembedInfo, &type, &format, &items,
-                           &after, &data) == Success &&
-        data != nullptr) {
-        if (format == 32 && items >= 2)
-            mapClient = (reinterpret_cast<unsigned long*>(data)[1] & kInfoMapped) != 0;
-        XFree(data);
-    }
+    const std::vector<long> info = LongsProperty(m_display, client, m_xembedInfo, m_xembedInfo, 2);
+    const bool mapClient = info.size() < 2 || (static_cast<unsigned long>(info[1]) & kInfoMapped) != 0;
     if (mapClient) XMapWindow(m_display, client);
     if (place.active) Send(client, kWindowActivate, 0);
     host.active = place.active;

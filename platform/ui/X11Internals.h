@@ -13,6 +13,7 @@
 #include <X11/extensions/XShm.h>
 #include <X11/extensions/shape.h>
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -240,6 +241,9 @@ void SetSizeHints(X11Backend::Impl& m, const XWin& w, const RECT& rect);
 // size, and a maximise that came anyway is undone; a full-screen window keeps the whole screen while the
 // window manager has yet to make it full screen.
 [[nodiscard]] bool TakeWindowManagerPlace(X11Backend::Impl& m, HWND hwnd, RECT& placed);
+// X11Backend.cpp, with Impl::mutex held: a request about the window to the window manager, sent to the root
+// as a client message of its type (_NET_WM_STATE, _NET_ACTIVE_WINDOW, _NET_WM_MOVERESIZE ...) with its items.
+void AskWindowManager(X11Backend::Impl& m, Window window, Atom type, const std::array<long, 5>& items = {});
 // X11Backend.cpp, with Impl::mutex held: asks the window manager to raise the window and give it the focus
 // (_NET_ACTIVE_WINDOW) as of the time given, or as a request of the user's last press in one of our windows
 // (CurrentTime).

@@ -32,6 +32,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include "platform/ui/X11ClientMessage.h"
 #include "platform/ui/X11Errors.h"
 
 using ui::detail::UiLock;
@@ -264,17 +265,8 @@ private:
 
     // An opcode message to the tray about one icon window.
     void SendOpcode(Window manager, Window window, long opcode, long a, long b, long c) {
-        XEvent message{};
-        message.xclient.type = ClientMessage;
-        message.xclient.window = window;
-        message.xclient.message_type = m_opcode;
-        message.xclient.format = 32;
-        message.xclient.data.l[0] = CurrentTime;
-        message.xclient.data.l[1] = opcode;
-        message.xclient.data.l[2] = a;
-        message.xclient.data.l[3] = b;
-        message.xclient.data.l[4] = c;
-        XSendEvent(m_display, manager, False, NoEventMask, &message);
+        ui::x11::SendClientMessage(m_display, manager, NoEventMask, window, m_opcode,
+                                   {CurrentTime, opcode, a, b, c});
     }
 
     void RemoveOnThread(const IconKey& key) {
@@ -291,15 +283,8 @@ private:
     void Dock(Window window) {
         const Window manager = XGetSelectionOwner(m_display, m_traySelection);
         if (manager == None) return;
-        XEvent message{};
-        message.xclient.type = ClientMessage;
-        message.xclient.window = manager;
-        message.xclient.message_type = m_opcode;
-        message.xclient.format = 32;
-        message.xclient.data.l[0] = CurrentTime;
-        message.xclient.data.l[1] = kRequestDock;
-        message.xclient.data.l[2] = static_cast<long>(window);
-        XSendEvent(m_display, manager, False, NoEventMask, &message);
+        ui::x11::SendClientMessage(m_display, manager, NoEventMask, manager, m_opcode,
+                                   {CurrentTime, kRequestDock, static_cast<long>(window)});
     }
 
     void Handle(const XEvent& event) {

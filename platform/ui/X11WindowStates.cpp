@@ -9,6 +9,7 @@
 #include "platform/ui/WindowGeometry.h"
 #include "platform/ui/WindowStyles.h"
 #include "platform/ui/X11Internals.h"
+#include "platform/ui/X11Property.h"
 
 namespace ui::x11 {
 
@@ -18,38 +19,20 @@ constexpr long kMotifDecorations = 2;  // _MOTIF_WM_HINTS's flag for the decorat
 
 // Whether the window's _NET_WM_STATE holds a maximised state. With Impl::mutex held.
 bool Maximized(X11Backend::Impl& m, Window window) {
-    Atom type = None;
-    int format = 0;
-    unsigned long items = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    bool maximized = false;
-    if (XGetWindowProperty(m.display, window, m.atoms.netWmState, 0, 64, False, XA_ATOM, &type, &format,
-                           &items, &after, &data) == Success &&
-        data) {
-        const auto* states = reinterpret_cast<const Atom*>(data);
-        maximized =
-            format == 32 && std::any_of(states, states + items, [&](Atom state) {
-                return state == m.atoms.netWmStateMaximizedVert || state == m.atoms.netWmStateMaximizedHorz;
-            });
-        XFree(data);
-    }
+    const std::vector<long> states = LongsProperty(m.display, window, m.atoms.netWmState, XA_ATOM, 64);
     m.Wake();  // the reply may have brought events along
-    return maximized;
+    return std::any_of(states.begin(), states.end(), [&](long state) {
+        return static_cast<Atom>(state) == m.atoms.netWmStateMaximizedVert ||
+               static_cast<Atom>(state) == m.atoms.netWmStateMaximizedHorz;
+    });
 }
 
 // Takes the maximise back and puts the window where the window system has it. With Impl::mutex held.
 void UndoMaximize(X11Backend::Impl& m, XWin& w, const RECT& own) {
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = w.id;
-    event.xclient.message_type = m.atoms.netWmState;
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = 0;  // _NET_WM_STATE_REMOVE
-    event.xclient.data.l[1] = static_cast<long>(m.atoms.netWmStateMaximizedVert);
-    event.xclient.data.l[2] = static_cast<long>(m.atoms.netWmStateMaximizedHorz);
-    event.xclient.data.l[3] = 1;  // from a normal application
-    XSendEvent(m.display, m.root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    // _NET_WM_STATE_REMOVE (0) of both, from a normal application (1).
+    AskWindowManager(m, w.id, m.atoms.netWmState,
+                     {0, static_cast<long>(m.atoms.netWmStateMaximizedVert),
+                      static_cast<long>(m.atoms.netWmStateMaximizedHorz), 1});
     w.rect = own;
     if (w.requested.size() >= 16) w.requested.erase(w.requested.begin());
     w.requested.push_back(own);

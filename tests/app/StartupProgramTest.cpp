@@ -95,6 +95,32 @@ bool WroteSettings(const AppFolder& app) {
     return fs::exists(UserIni(app)) || fs::exists(app.bin() / "VexaVirtualCamera.ini");
 }
 
+// The instance, owned by this process as a running copy owns it: from construction until Release.
+class HeldInstance {
+public:
+    HeldInstance() : m_mutex(CreateMutex(nullptr, FALSE, kInstanceMutex)) {
+        m_held = m_mutex && WaitForSingleObject(m_mutex, 0) == WAIT_OBJECT_0;
+    }
+    ~HeldInstance() {
+        (void)Release();
+        if (m_mutex) CloseHandle(m_mutex);
+    }
+    HeldInstance(const HeldInstance&) = delete;
+    HeldInstance& operator=(const HeldInstance&) = delete;
+
+    bool Held() const { return m_held; }
+    // Gives the instance up, as the running copy does when it ends; whether it was held and is given up.
+    [[nodiscard]] bool Release() {
+        if (!m_held) return false;
+        m_held = false;
+        return ReleaseMutex(m_mutex);
+    }
+
+private:
+    HANDLE m_mutex = nullptr;
+    bool m_held = false;
+};
+
 // A top-level window of this process that the program can find from its own process.
 class PublishedWindow {
 public:
@@ -124,9 +150,8 @@ TEST(StartupProgram, ASecondStartRestoresTheRunningCopysWindowAndEndsWithoutAWin
     AppFolder app;
     TempDir temp;
     // The running copy owns the instance.
-    HANDLE held = CreateMutex(nullptr, FALSE, kInstanceMutex);
-    ASSERT_NE(held, nullptr);
-    ASSERT_EQ(WaitForSingleObject(held, 0), WAIT_OBJECT_0);
+    HeldInstance held;
+    ASSERT_TRUE(held.Held());
     {
         PublishedWindow running(L"StartupTestMain", L"VexaVirtualCamera");
         PublishedWindow other(L"StartupTestOther", nullptr);
@@ -141,8 +166,7 @@ TEST(StartupProgram, ASecondStartRestoresTheRunningCopysWindowAndEndsWithoutAWin
                   std::string::npos)
             << second.Output();
     }
-    ReleaseMutex(held);
-    CloseHandle(held);
+    EXPECT_TRUE(held.Release());
     EXPECT_FALSE(WroteSettings(app)) << "stored settings are never overwritten by an early stop";
 }
 
@@ -168,15 +192,13 @@ TEST(StartupProgram, AStartWaitingForACopyThatEndsWithoutAWindowRunsInItsPlace) 
     unsetenv("DISPLAY");
     AppFolder app;
     TempDir temp;
-    HANDLE held = CreateMutex(nullptr, FALSE, kInstanceMutex);
-    ASSERT_NE(held, nullptr);
-    ASSERT_EQ(WaitForSingleObject(held, 0), WAIT_OBJECT_0);
+    HeldInstance held;
+    ASSERT_TRUE(held.Held());
     PublishedWindow bystander(L"StartupTestBystander", nullptr);
     ProgramRun run(app, temp, "run", {SongText(1)});
     ASSERT_TRUE(run.WaitForOutput("waiting for its window")) << run.Output();
     EXPECT_EQ(run.Output().find("settings loaded"), std::string::npos) << run.Output();
-    ASSERT_TRUE(ReleaseMutex(held));
-    CloseHandle(held);
+    ASSERT_TRUE(held.Release());
     ASSERT_TRUE(run.WaitForOutput(kReady)) << run.Output();
     EXPECT_NE(run.Output().find("the copy that was starting has ended; this one runs"), std::string::npos)
         << run.Output();

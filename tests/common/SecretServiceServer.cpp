@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <gio/gio.h>
-#include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include "tests/common/FindProgram.h"
+#include "tests/common/ReadyDaemon.h"
 
 extern char** environ;
 
@@ -51,14 +51,6 @@ pid_t Spawn(const std::vector<std::string>& args, std::vector<std::string> env,
     pid_t pid = -1;
     if (posix_spawn(&pid, args[0].c_str(), actions, nullptr, argv.data(), envp.data()) != 0) return -1;
     return pid;
-}
-
-void StopChild(pid_t& pid) {
-    if (pid <= 0) return;
-    kill(pid, SIGTERM);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    pid = -1;
 }
 
 }  // namespace
@@ -182,7 +174,7 @@ bool SecretServiceServer::WaitForService() {
 
 void SecretServiceServer::Stop() {
     // The keyring first: it leaves the bus tidily while the bus is still there.
-    StopChild(m_keyring);
+    StopDaemon(m_keyring);
     m_bus.Stop();
     if (!m_root.empty()) {
         std::error_code ec;

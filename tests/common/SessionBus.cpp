@@ -1,42 +1,18 @@
 #include "tests/common/SessionBus.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 
 #include "tests/common/FindProgram.h"
-
-extern char** environ;
+#include "tests/common/ReadyDaemon.h"
 
 namespace testing_support {
 
 namespace {
 
 constexpr auto kStartTimeout = std::chrono::seconds(20);
-
-// Reads what fd gives until a newline or the deadline; the text read.
-std::string ReadLine(int fd, std::chrono::steady_clock::time_point deadline) {
-    std::string text;
-    while (text.find('\n') == std::string::npos) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
-        pollfd p{fd, POLLIN, 0};
-        if (left.count() <= 0 || poll(&p, 1, static_cast<int>(left.count())) <= 0) break;
-        char buffer[256];
-        const ssize_t n = read(fd, buffer, sizeof buffer);
-        if (n <= 0) break;
-        text.append(buffer, static_cast<std::size_t>(n));
-    }
-    return text;
-}
 
 }  // namespace
 
@@ -79,38 +55,17 @@ bool SessionBus::Start(const std::filesystem::path& folder) {
     const std::filesystem::path socket = folder / "bus";
     const std::filesystem::path config = folder / "bus.conf";
     std::ofstream(config) << Configuration(socket);
-    int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0) {
-        m_failure = "pipe failed";
-        return false;
-    }
-    // The daemon prints its address on this descriptor once it listens.
-    const int childFd = 3;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], childFd);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, (folder / "bus.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
-    std::vector<std::string> args = {program, "--config-file=" + config.string(), "--nofork", "--nopidfile",
-                                     "--print-address=" + std::to_string(childFd)};
-    std::vector<char*> argv;
-    for (std::string& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    if (spawned != 0) {
-        close(fds[0]);
+    // The daemon prints its address once it listens.
+    ReadyDaemon daemon =
+        StartReadyDaemon({program, "--config-file=" + config.string(), "--nofork", "--nopidfile",
+                          "--print-address=" + std::to_string(kReadyDescriptor)},
+                         folder / "bus.log", kStartTimeout);
+    m_pid = daemon.pid;
+    if (daemon.pid <= 0) {
         m_failure = "dbus-daemon could not be started";
         return false;
     }
-    m_pid = pid;
-    const std::string printed = ReadLine(fds[0], std::chrono::steady_clock::now() + kStartTimeout);
-    close(fds[0]);
-    if (printed.find('\n') == std::string::npos) {
+    if (daemon.line.empty()) {
         Stop();
         m_failure = "dbus-daemon did not report its address";
         return false;
@@ -121,12 +76,7 @@ bool SessionBus::Start(const std::filesystem::path& folder) {
 }
 
 void SessionBus::Stop() {
-    if (m_pid > 0) {
-        kill(m_pid, SIGTERM);
-        int status = 0;
-        waitpid(m_pid, &status, 0);
-    }
-    m_pid = -1;
+    StopDaemon(m_pid);
     m_address.clear();
 }
 

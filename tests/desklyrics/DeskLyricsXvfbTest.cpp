@@ -28,6 +28,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include "platform/ui/X11Property.h"
+
 namespace {
 
 class DeskLyricsXvfbTest : public uitest::UiTest {
@@ -82,20 +84,9 @@ protected:
     }
     Window XOf(HWND hwnd) const { return static_cast<Window>(m_backend->XWindowOf(hwnd)); }
     std::vector<Atom> StateOf(Window window) const {
-        std::vector<Atom> states;
-        Atom type = None;
-        int format = 0;
-        unsigned long items = 0;
-        unsigned long after = 0;
-        unsigned char* data = nullptr;
-        if (XGetWindowProperty(m_peer, window, XInternAtom(m_peer, "_NET_WM_STATE", False), 0, 64, False,
-                               XA_ATOM, &type, &format, &items, &after, &data) == Success &&
-            data != nullptr) {
-            const auto* atoms = reinterpret_cast<const Atom*>(data);
-            states.assign(atoms, atoms + items);
-            XFree(data);
-        }
-        return states;
+        const std::vector<long> states =
+            ui::x11::LongsProperty(m_peer, window, XInternAtom(m_peer, "_NET_WM_STATE", False), XA_ATOM, 64);
+        return std::vector<Atom>(states.begin(), states.end());
     }
 
     testing_support::NullDeskLyricNeighbours m_neighbours;

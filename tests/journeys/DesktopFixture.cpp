@@ -14,6 +14,15 @@ std::string Names(const std::vector<ShownWindow>& windows) {
     return names;
 }
 
+double ShareOf(const Picture& picture, std::uint32_t colour) {
+    if (picture.width <= 0 || picture.height <= 0) return 0;
+    int count = 0;
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x)
+            if (picture.At(x, y) == colour) ++count;
+    return static_cast<double>(count) / (static_cast<double>(picture.width) * picture.height);
+}
+
 void DesktopFixture::SetUp() {
     if (studio.WindowManager() == WindowManagerKind::Bare)
         GTEST_SKIP() << "a journey of the desktop: run it with VEXA_JOURNEY_WM=openbox, icewm or xfce";
@@ -40,6 +49,21 @@ std::optional<ShownWindow> DesktopFixture::DockedTabBar(const ShownWindow& shown
                    std::abs(w.y - shown.y) <= 2;
         },
         std::chrono::seconds(10));
+}
+
+std::optional<ShownWindow> DesktopFixture::ShowOtherProgram(ChildProcess& other, const std::string& xlogo,
+                                                            int x, int y) {
+    if (!other.Start(xlogo,
+                     {"-geometry", "240x240+" + std::to_string(x) + "+" + std::to_string(y), "-bg", "#ff0000",
+                      "-fg", "#ff0000", "-name", "other-program"},
+                     studio.ProgramEnvironment(), studio.Home(), studio.Home() / "xlogo.log")) {
+        ADD_FAILURE() << other.Failure();
+        return std::nullopt;
+    }
+    std::optional<ShownWindow> shown =
+        studio.User().WaitFor([](const ShownWindow& w) { return w.viewable && w.title == "other-program"; });
+    if (!shown) ADD_FAILURE() << "the other program shows no window: " << other.Output();
+    return shown;
 }
 
 }  // namespace journeys

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,6 +18,12 @@ namespace journeys {
 // The shown windows, each as 'title' WxH+X+Y.
 std::string Names(const std::vector<ShownWindow>& windows);
 
+// The colour of another program's window that a journey puts on the screen, red all over.
+inline constexpr std::uint32_t kOtherProgramRed = 0xFF0000;
+
+// The share of the picture's pixels (0-1) that are exactly colour.
+double ShareOf(const Picture& picture, std::uint32_t colour);
+
 class DesktopFixture : public ::testing::Test {
 protected:
     explicit DesktopFixture(StudioOptions options = {}) : studio(options) {}
@@ -28,6 +35,9 @@ protected:
     std::optional<Place> Caption(const std::string& button) const;
     // The tab bar, once it stands beside the main window as shown now.
     std::optional<ShownWindow> DockedTabBar(const ShownWindow& shown);
+    // Starts another program of the desktop in other: xlogo (at the path given), 240x240 at x, y and red all
+    // over (kOtherProgramRed); its window once shown, or nothing with the reason added as a failure.
+    std::optional<ShownWindow> ShowOtherProgram(ChildProcess& other, const std::string& xlogo, int x, int y);
 
     Studio studio;
     std::optional<ShownWindow> main;

@@ -208,31 +208,18 @@ TEST_F(DesktopFocusJourney, ATabBarPulledAwayAndPutBackDocksAgainAndRisesWithThe
     const std::string xlogo = testing_support::FindProgram("xlogo");
     VEXA_NEED_INSTALLED(!xlogo.empty(), "xlogo (x11-apps)");
     ChildProcess other;
-    ASSERT_TRUE(other.Start(
-        xlogo,
-        {"-geometry", "240x240+" + std::to_string(moved->x + 40) + "+" + std::to_string(moved->y + 60), "-bg",
-         "#ff0000", "-fg", "#ff0000", "-name", "other-program"},
-        studio.ProgramEnvironment(), studio.Home(), studio.Home() / "xlogo.log"))
-        << other.Failure();
-    const std::optional<ShownWindow> logo =
-        user.WaitFor([](const ShownWindow& w) { return w.viewable && w.title == "other-program"; });
-    ASSERT_TRUE(logo) << other.Output();
+    const std::optional<ShownWindow> logo = ShowOtherProgram(other, xlogo, moved->x + 40, moved->y + 60);
+    ASSERT_TRUE(logo);
     user.RequestActivation(logo->id);
     ASSERT_TRUE(WaitUntilActive(logo->id)) << "the other program is not in front";
     const std::optional<ShownWindow> bar = user.Find(tabs.id);
     ASSERT_TRUE(bar);
     user.Click(bar->x + bar->width - 20, bar->y + bar->height - 20);
-    const auto redShare = [](const Picture& p) {
-        int red = 0;
-        for (int y = 0; y < p.height; ++y)
-            for (int x = 0; x < p.width; ++x)
-                if (p.At(x, y) == 0xFF0000) ++red;
-        return p.width > 0 && p.height > 0 ? static_cast<double>(red) / (p.width * p.height) : 0.0;
-    };
     const Picture seen = user.WaitForPicture(
-        *logo, [&](const Picture& p) { return redShare(p) < 0.5; }, std::chrono::seconds(10));
+        *logo, [&](const Picture& p) { return ShareOf(p, kOtherProgramRed) < 0.5; },
+        std::chrono::seconds(10));
     SaveShot(user.SettledShot(), "risen-together");
-    EXPECT_LT(redShare(seen), 0.5) << "the main window stays behind the other program";
+    EXPECT_LT(ShareOf(seen, kOtherProgramRed), 0.5) << "the main window stays behind the other program";
     other.Signal(SIGTERM);
     (void)other.WaitForExit(std::chrono::seconds(10));
     studio.ExpectCleanStop();

@@ -44,16 +44,6 @@ std::vector<ShownWindow> Covering(const std::vector<ShownWindow>& order, const S
     return above;
 }
 
-// The share of the picture's pixels that are exactly colour.
-double ShareOf(const Picture& picture, std::uint32_t colour) {
-    if (picture.width <= 0 || picture.height <= 0) return 0;
-    int count = 0;
-    for (int y = 0; y < picture.height; ++y)
-        for (int x = 0; x < picture.width; ++x)
-            if (picture.At(x, y) == colour) ++count;
-    return static_cast<double>(count) / (static_cast<double>(picture.width) * picture.height);
-}
-
 class DesktopJourney : public DesktopFixture {};
 
 TEST_F(DesktopJourney, TheFirstRunGuideStandsAloneTurnsItsPagesWithTheArrowAndClosesWithItsCross) {
@@ -145,34 +135,30 @@ TEST_F(DesktopJourney, AnotherProgramsWindowRaisedOverTheStudioShowsInFrontOfThe
     VEXA_NEED_INSTALLED(!xlogo.empty(), "xlogo (x11-apps)");
     LaunchAndGreet();
     // A plain program of the desktop, red all over, standing on the tab bar's middle.
-    constexpr std::uint32_t kRed = 0xFF0000;
-    const int x = tabs.x + tabs.width / 4;
-    const int y = tabs.y + tabs.height / 4;
     ChildProcess other;
-    ASSERT_TRUE(other.Start(xlogo,
-                            {"-geometry", "240x240+" + std::to_string(x) + "+" + std::to_string(y), "-bg",
-                             "#ff0000", "-fg", "#ff0000", "-name", "other-program"},
-                            studio.ProgramEnvironment(), studio.Home(), studio.Home() / "xlogo.log"))
-        << other.Failure();
+    const std::optional<ShownWindow> logo =
+        ShowOtherProgram(other, xlogo, tabs.x + tabs.width / 4, tabs.y + tabs.height / 4);
+    ASSERT_TRUE(logo);
     XUser& user = studio.User();
-    std::optional<ShownWindow> logo =
-        user.WaitFor([](const ShownWindow& w) { return w.viewable && w.title == "other-program"; });
-    ASSERT_TRUE(logo) << other.Output();
     // The user brings it to the front, as a click on it or its taskbar button does.
     user.RequestActivation(logo->id);
     const Picture seen = user.WaitForPicture(
-        *logo, [&](const Picture& p) { return ShareOf(p, kRed) > 0.9; }, std::chrono::seconds(10));
+        *logo, [&](const Picture& p) { return ShareOf(p, kOtherProgramRed) > 0.9; },
+        std::chrono::seconds(10));
     SaveShot(user.SettledShot(), "other-program-in-front");
-    EXPECT_GT(ShareOf(seen, kRed), 0.9) << "the other program's window is hidden behind the studio";
+    EXPECT_GT(ShareOf(seen, kOtherProgramRed), 0.9)
+        << "the other program's window is hidden behind the studio";
     const std::vector<ShownWindow> order = user.TopLevels();
     EXPECT_GT(StackPlace(order, logo->id), StackPlace(order, tabs.id)) << "the tab bar stays in front";
 
     // A click on the tab bar brings the studio back in front.
     user.Click(tabs.x + tabs.width - 20, tabs.y + tabs.height - 20);
     const Picture back = user.WaitForPicture(
-        *logo, [&](const Picture& p) { return ShareOf(p, kRed) < 0.5; }, std::chrono::seconds(10));
+        *logo, [&](const Picture& p) { return ShareOf(p, kOtherProgramRed) < 0.5; },
+        std::chrono::seconds(10));
     SaveShot(user.SettledShot(), "studio-in-front-again");
-    EXPECT_LT(ShareOf(back, kRed), 0.5) << "a click on the tab bar leaves it behind the other program";
+    EXPECT_LT(ShareOf(back, kOtherProgramRed), 0.5)
+        << "a click on the tab bar leaves it behind the other program";
     other.Signal(SIGTERM);
     (void)other.WaitForExit(std::chrono::seconds(10));
     studio.ExpectCleanStop();

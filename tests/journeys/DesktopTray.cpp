@@ -6,6 +6,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include "platform/ui/X11ClientMessage.h"
+
 namespace journeys {
 namespace {
 
@@ -45,15 +47,9 @@ bool DesktopTray::Start(const std::string& name) {
     const Atom selection =
         XInternAtom(display, ("_NET_SYSTEM_TRAY_S" + std::to_string(screen)).c_str(), False);
     XSetSelectionOwner(display, selection, m_strip, CurrentTime);
-    XEvent announce{};
-    announce.xclient.type = ClientMessage;
-    announce.xclient.window = root;
-    announce.xclient.message_type = XInternAtom(display, "MANAGER", False);
-    announce.xclient.format = 32;
-    announce.xclient.data.l[0] = CurrentTime;
-    announce.xclient.data.l[1] = static_cast<long>(selection);
-    announce.xclient.data.l[2] = static_cast<long>(m_strip);
-    XSendEvent(display, root, False, StructureNotifyMask, &announce);
+    ui::x11::SendClientMessage(display, root, StructureNotifyMask, root,
+                               XInternAtom(display, "MANAGER", False),
+                               {CurrentTime, static_cast<long>(selection), static_cast<long>(m_strip)});
     XSync(display, False);
     m_thread = std::thread([this] { Run(); });
     return true;
@@ -93,15 +89,8 @@ void DesktopTray::Run() {
         XReparentWindow(display, icon, m_strip, static_cast<int>(slot) * kIconSize, 0);
         XResizeWindow(display, icon, kIconSize, kIconSize);
         // XEMBED_EMBEDDED_NOTIFY (0), as an embedder tells its client.
-        XEvent notify{};
-        notify.xclient.type = ClientMessage;
-        notify.xclient.window = icon;
-        notify.xclient.message_type = xembed;
-        notify.xclient.format = 32;
-        notify.xclient.data.l[0] = CurrentTime;
-        notify.xclient.data.l[1] = 0;
-        notify.xclient.data.l[3] = static_cast<long>(m_strip);
-        XSendEvent(display, icon, False, NoEventMask, &notify);
+        ui::x11::SendClientMessage(display, icon, NoEventMask, icon, xembed,
+                                   {CurrentTime, 0, 0, static_cast<long>(m_strip)});
         XMapWindow(display, icon);
         XSync(display, False);
     }

@@ -5,23 +5,17 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include <vector>
+
+#include "platform/ui/X11Property.h"
+
 namespace journeys {
 
 // The window a property of window names, or None.
 inline Window WindowProperty(Display* display, Window window, const char* name) {
-    Atom actual = None;
-    int format = 0;
-    unsigned long items = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    Window value = None;
-    if (XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, 1, False, XA_WINDOW,
-                           &actual, &format, &items, &after, &data) == Success &&
-        data) {
-        if (format == 32 && items == 1) value = *reinterpret_cast<Window*>(data);
-        XFree(data);
-    }
-    return value;
+    const std::vector<long> value =
+        ui::x11::LongsProperty(display, window, XInternAtom(display, name, False), XA_WINDOW, 1);
+    return value.empty() ? None : static_cast<Window>(value.front());
 }
 
 // The work area the window manager keeps windows on (_NET_WORKAREA of the first desktop): the screen less the
@@ -36,19 +30,9 @@ struct WorkAreaRect {
 inline WorkAreaRect WorkArea(Display* display) {
     WorkAreaRect area{0, 0, DisplayWidth(display, DefaultScreen(display)),
                       DisplayHeight(display, DefaultScreen(display))};
-    Atom actual = None;
-    int format = 0;
-    unsigned long items = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(display, DefaultRootWindow(display), XInternAtom(display, "_NET_WORKAREA", False),
-                           0, 4, False, XA_CARDINAL, &actual, &format, &items, &after, &data) == Success &&
-        data) {
-        // Xlib hands 32-bit properties over as longs.
-        const long* values = reinterpret_cast<const long*>(data);
-        if (format == 32 && items == 4) area = WorkAreaRect{values[0], values[1], values[2], values[3]};
-        XFree(data);
-    }
+    const std::vector<long> values = ui::x11::LongsProperty(
+        display, DefaultRootWindow(display), XInternAtom(display, "_NET_WORKAREA", False), XA_CARDINAL, 4);
+    if (values.size() == 4) area = WorkAreaRect{values[0], values[1], values[2], values[3]};
     return area;
 }
 

@@ -3,6 +3,8 @@
 // Xlib's macros clash with the platform's names: after every other header.
 #include <X11/Xlib.h>
 
+#include "platform/ui/X11ClientMessage.h"
+
 namespace journeys {
 namespace {
 
@@ -34,15 +36,9 @@ void XStranger::SendConfigure(unsigned long window, int x, int y, int width, int
 
 void XStranger::SendClientMessages(unsigned long window, const std::string& type, long count) {
     if (!m_display) return;
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = XInternAtom(Dpy(m_display), type.c_str(), False);
-    event.xclient.format = 32;
-    for (long i = 0; i < count; ++i) {
-        event.xclient.data.l[1] = i % 16;
-        XSendEvent(Dpy(m_display), window, False, NoEventMask, &event);
-    }
+    const Atom atom = XInternAtom(Dpy(m_display), type.c_str(), False);
+    for (long i = 0; i < count; ++i)
+        ui::x11::SendClientMessage(Dpy(m_display), window, NoEventMask, window, atom, {0, i % 16});
     XSync(Dpy(m_display), False);
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +25,8 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include "platform/ui/X11ClientMessage.h"
+#include "platform/ui/X11Property.h"
 #include "tests/journeys/XRootProperties.h"
 
 namespace journeys {
@@ -31,6 +34,14 @@ namespace {
 
 Display* Dpy(_XDisplay* display) {
     return reinterpret_cast<Display*>(display);
+}
+
+// Asks the window manager, through the root window, for something about window (its state, its close, its
+// activation), as a pager or a taskbar does.
+void AskWindowManager(Display* display, Window window, const char* type, const std::array<long, 5>& items) {
+    ui::x11::SendClientMessage(display, DefaultRootWindow(display),
+                               SubstructureRedirectMask | SubstructureNotifyMask, window,
+                               XInternAtom(display, type, False), items);
 }
 
 // Looks again after a short pause: the X server has no event for "a title changed somewhere below root"
@@ -331,46 +342,24 @@ std::vector<ShownWindow> XUser::ShownChildren(unsigned long id) {
 }
 
 void XUser::RequestActivation(unsigned long id) {
-    Display* display = Dpy(m_display);
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = id;
-    event.xclient.message_type = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = 2;  // from a pager or taskbar: the user's own wish
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
-               &event);
+    // From a pager or taskbar (2): the user's own wish.
+    AskWindowManager(Dpy(m_display), id, "_NET_ACTIVE_WINDOW", {2, CurrentTime});
     Sync();
 }
 
 void XUser::RequestStates(unsigned long id, const std::vector<std::string>& states, bool add) {
     Display* display = Dpy(m_display);
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = id;
-    event.xclient.message_type = XInternAtom(display, "_NET_WM_STATE", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = add ? 1 : 0;  // _NET_WM_STATE_ADD, _NET_WM_STATE_REMOVE
+    // _NET_WM_STATE_ADD (1) or _NET_WM_STATE_REMOVE (0), up to two states, from a pager or taskbar (2).
+    std::array<long, 5> items{add ? 1 : 0, 0, 0, 2, 0};
     for (std::size_t i = 0; i < states.size() && i < 2; ++i)
-        event.xclient.data.l[1 + i] = static_cast<long>(XInternAtom(display, states[i].c_str(), False));
-    event.xclient.data.l[3] = 2;  // from a pager or taskbar
-    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
-               &event);
+        items[1 + i] = static_cast<long>(XInternAtom(display, states[i].c_str(), False));
+    AskWindowManager(display, id, "_NET_WM_STATE", items);
     Sync();
 }
 
 void XUser::RequestClose(unsigned long id) {
-    Display* display = Dpy(m_display);
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = id;
-    event.xclient.message_type = XInternAtom(display, "_NET_CLOSE_WINDOW", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = CurrentTime;
-    event.xclient.data.l[1] = 2;  // from a pager or taskbar
-    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
-               &event);
+    // From a pager or taskbar (2).
+    AskWindowManager(Dpy(m_display), id, "_NET_CLOSE_WINDOW", {CurrentTime, 2});
     Sync();
 }
 
@@ -379,22 +368,12 @@ namespace {
 // The names of the atoms in a window's property of type ATOM.
 std::vector<std::string> AtomNames(Display* display, Window window, const char* property) {
     std::vector<std::string> names;
-    Atom type = None;
-    int format = 0;
-    unsigned long items = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(display, window, XInternAtom(display, property, False), 0, 4096, False, XA_ATOM,
-                           &type, &format, &items, &after, &data) == Success &&
-        data) {
-        const auto* atoms = reinterpret_cast<const Atom*>(data);
-        for (unsigned long i = 0; format == 32 && i < items; ++i) {
-            if (char* name = XGetAtomName(display, atoms[i])) {
-                names.emplace_back(name);
-                XFree(name);
-            }
+    for (const long atom :
+         ui::x11::LongsProperty(display, window, XInternAtom(display, property, False), XA_ATOM, 4096)) {
+        if (char* name = XGetAtomName(display, static_cast<Atom>(atom))) {
+            names.emplace_back(name);
+            XFree(name);
         }
-        XFree(data);
     }
     return names;
 }
@@ -408,18 +387,8 @@ std::vector<std::string> XUser::States(unsigned long id) {
 XUser::WmState XUser::StateOf(unsigned long id) {
     Display* display = Dpy(m_display);
     const Atom wmState = XInternAtom(display, "WM_STATE", False);
-    Atom type = None;
-    int format = 0;
-    unsigned long items = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    long state = WithdrawnState;
-    if (XGetWindowProperty(display, id, wmState, 0, 2, False, wmState, &type, &format, &items, &after,
-                           &data) == Success &&
-        data) {
-        if (format == 32 && items >= 1) state = reinterpret_cast<const long*>(data)[0];
-        XFree(data);
-    }
+    const std::vector<long> states = ui::x11::LongsProperty(display, id, wmState, wmState, 2);
+    const long state = states.empty() ? WithdrawnState : states.front();
     if (state == NormalState) return WmState::Normal;
     return state == IconicState ? WmState::Iconic : WmState::Withdrawn;
 }
@@ -431,15 +400,7 @@ bool XUser::WindowManagerSupports(const std::string& name) {
 }
 
 void XUser::RequestIconify(unsigned long id) {
-    Display* display = Dpy(m_display);
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = id;
-    event.xclient.message_type = XInternAtom(display, "WM_CHANGE_STATE", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = IconicState;
-    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
-               &event);
+    AskWindowManager(Dpy(m_display), id, "WM_CHANGE_STATE", {IconicState});
     Sync();
 }
 
@@ -460,20 +421,7 @@ ShownWindow XUser::WorkArea() {
                      true,
                      false};
     const auto cardinals = [&](const char* name) {
-        std::vector<long> values;
-        Atom actual = None;
-        int format = 0;
-        unsigned long items = 0;
-        unsigned long after = 0;
-        unsigned char* data = nullptr;
-        if (XGetWindowProperty(display, root, XInternAtom(display, name, False), 0, 1024, False, XA_CARDINAL,
-                               &actual, &format, &items, &after, &data) == Success &&
-            data) {
-            if (format == 32)
-                values.assign(reinterpret_cast<long*>(data), reinterpret_cast<long*>(data) + items);
-            XFree(data);
-        }
-        return values;
+        return ui::x11::LongsProperty(display, root, XInternAtom(display, name, False), XA_CARDINAL, 1024);
     };
     const std::vector<long> current = cardinals("_NET_CURRENT_DESKTOP");
     const std::vector<long> areas = cardinals("_NET_WORKAREA");

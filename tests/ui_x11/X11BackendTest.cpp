@@ -55,6 +55,8 @@
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/shape.h>
 
+#include "platform/ui/X11Property.h"
+
 using namespace uitest;
 
 namespace {
@@ -228,20 +230,9 @@ protected:
     }
 
     std::vector<Atom> StateOf(Window window) const {
-        std::vector<Atom> states;
-        Atom type = None;
-        int format = 0;
-        unsigned long items = 0;
-        unsigned long after = 0;
-        unsigned char* data = nullptr;
-        if (XGetWindowProperty(m_peer, window, XInternAtom(m_peer, "_NET_WM_STATE", False), 0, 64, False,
-                               XA_ATOM, &type, &format, &items, &after, &data) == Success &&
-            data) {
-            const auto* atoms = reinterpret_cast<const Atom*>(data);
-            states.assign(atoms, atoms + items);
-            XFree(data);
-        }
-        return states;
+        const std::vector<long> states =
+            ui::x11::LongsProperty(m_peer, window, XInternAtom(m_peer, "_NET_WM_STATE", False), XA_ATOM, 64);
+        return std::vector<Atom>(states.begin(), states.end());
     }
 
     testing_support::XvfbServer m_server;
@@ -634,19 +625,8 @@ TEST_F(X11BackendTest, DeleteWindowFromTheWindowManagerClosesTheWindow) {
 // The decorations a window asks the window manager for through _MOTIF_WM_HINTS: -1 without the property.
 long DecorationsOf(Display* display, Window window) {
     const Atom hints = XInternAtom(display, "_MOTIF_WM_HINTS", False);
-    Atom type = None;
-    int format = 0;
-    unsigned long items = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    long decorations = -1;
-    if (XGetWindowProperty(display, window, hints, 0, 5, False, hints, &type, &format, &items, &after,
-                           &data) == Success &&
-        data) {
-        if (items >= 3) decorations = reinterpret_cast<const long*>(data)[2];
-        XFree(data);
-    }
-    return decorations;
+    const std::vector<long> values = ui::x11::LongsProperty(display, window, hints, hints, 5);
+    return values.size() >= 3 ? values[2] : -1;
 }
 
 TEST_F(X11BackendTest, AFramePaintedByTheProgramGetsNoWindowManagerFrameAndItsHeadlessSize) {

@@ -49,6 +49,8 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include "platform/ui/X11Property.h"
+
 extern char** environ;
 
 using namespace uitest;
@@ -100,22 +102,8 @@ public:
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         auto ready = [&] {
             if (XGetSelectionOwner(peer, selection) == None) return false;
-            Atom type = None;
-            int format = 0;
-            unsigned long items = 0;
-            unsigned long after = 0;
-            unsigned char* data = nullptr;
-            bool found = false;
             for (Atom property : {supported, check}) {
-                found = false;
-                if (XGetWindowProperty(peer, root, property, 0, 1, False, AnyPropertyType, &type, &format,
-                                       &items, &after, &data) == Success &&
-                    data) {
-                    found = items > 0;
-                    XFree(data);
-                    data = nullptr;
-                }
-                if (!found) return false;
+                if (ui::x11::LongsProperty(peer, root, property, AnyPropertyType, 1).empty()) return false;
             }
             return true;
         };
@@ -144,16 +132,7 @@ public:
         const bool managed = waitUntil([&] {
             XMapWindow(peer, probe);
             XSync(peer, False);
-            Atom type = None;
-            int format = 0;
-            unsigned long items = 0;
-            unsigned long after = 0;
-            unsigned char* data = nullptr;
-            const bool found = XGetWindowProperty(peer, probe, wmState, 0, 2, False, wmState, &type, &format,
-                                                  &items, &after, &data) == Success &&
-                               data && items > 0;
-            if (data) XFree(data);
-            return found;
+            return !ui::x11::LongsProperty(peer, probe, wmState, wmState, 2).empty();
         });
         XDestroyWindow(peer, probe);
         XSync(peer, False);
@@ -199,6 +178,11 @@ protected:
     void Open(const std::string& windowManager = "openbox") {
         ASSERT_TRUE(m_wm.Start(windowManager, m_server.Display(), m_peer))
             << windowManager << " did not start";
+        OpenBackend();
+    }
+
+    // Opens the backend on the test's display (under whatever window manager runs there, or none).
+    void OpenBackend() {
         std::string failure;
         std::unique_ptr<ui::X11Backend> backend =
             ui::X11Backend::Open(m_server.Display(), ui::X11Backend::Options{}, &failure);
@@ -276,22 +260,7 @@ protected:
     }
 
     std::vector<long> Cardinals(Window window, const char* name, Atom type) const {
-        std::vector<long> values;
-        Atom actual = None;
-        int format = 0;
-        unsigned long items = 0;
-        unsigned long after = 0;
-        unsigned char* data = nullptr;
-        if (XGetWindowProperty(m_peer, window, XInternAtom(m_peer, name, False), 0, 64, False, type, &actual,
-                               &format, &items, &after, &data) == Success &&
-            data) {
-            if (format == 32) {
-                const auto* v = reinterpret_cast<const long*>(data);
-                values.assign(v, v + items);
-            }
-            XFree(data);
-        }
-        return values;
+        return ui::x11::LongsProperty(m_peer, window, XInternAtom(m_peer, name, False), type, 64);
     }
 
     bool HasAtom(Window window, const char* property, const char* atom) const {
@@ -659,12 +628,7 @@ TEST_F(X11WindowManagerTest, AWindowTheUserMayNotResizeSaysSoAndATaskbarsMaximis
 // A window manager that maximises a window the user may not resize anyway (one that reads no hints): the
 // window goes back to its place and size, and the window system never sees another.
 TEST_F(X11WindowManagerTest, AMaximiseThatComesAnywayIsUndone) {
-    std::string failure;
-    std::unique_ptr<ui::X11Backend> backend =
-        ui::X11Backend::Open(m_server.Display(), ui::X11Backend::Options{}, &failure);
-    ASSERT_NE(backend, nullptr) << failure;
-    m_backend = backend.get();
-    ui::SetBackend(std::move(backend));
+    ASSERT_NO_FATAL_FAILURE(OpenBackend());
     const HWND hwnd = Popup(L"Main", WS_POPUP | WS_VISIBLE, 0, {100, 100, 500, 400}, nullptr);
     const Window x = XOf(hwnd);
     Settle();
