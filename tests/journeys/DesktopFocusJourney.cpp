@@ -116,6 +116,18 @@ TEST_F(DesktopFocusJourney, TheScenePanelLeavesAndComesBackWithTheMainWindowAndI
     }
     if (const std::optional<ShownWindow> now = user.Find(scene->id); !now || !now->viewable)
         user.Click(star->CentreX(), star->CentreY());
+    // openbox may take the rest of the panel's group to the taskbar only after that (seen under load on two
+    // cores): then the program comes back from there as a whole, the panel with it.
+    const auto sceneShown = [&] {
+        return user.WaitFor([&](const ShownWindow& w) { return w.viewable && w.id == scene->id; },
+                            std::chrono::seconds(5));
+    };
+    if (!sceneShown() && user.WaitUntilHidden(main->id, std::chrono::seconds(1))) {
+        RestoreFromTheDesktop();
+        ASSERT_TRUE(Shown(main->id)) << "the main window does not come back";
+        if (const std::optional<ShownWindow> now = user.Find(scene->id); !now || !now->viewable)
+            user.Click(star->CentreX(), star->CentreY());
+    }
     EXPECT_TRUE(Shown(scene->id)) << "the scene panel's button does not bring it back";
     SaveShot(user.SettledShot(), "scene-panel-back");
     studio.ExpectCleanStop();
