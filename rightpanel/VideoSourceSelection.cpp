@@ -311,6 +311,10 @@ LRESULT CVideoSourceSelection::OnSwitchSource(int sourceId) {
     // picture would stay on the camera and the preview for good.
     CSourceAgentCenter* center = CSourceAgentCenter::Instance();
     int newId = sourceId;
+    // The media file goes on playing only while it is the source shown: left for a camera without a
+    // device, it is stopped beside the camera, or its bar would count on and loop while the still picture
+    // shows (a slide show left that way keeps running, as before).
+    bool stopMediaToo = false;
     if (newId == SOURCE_CAMERA) {
         CMySourceCameraDll* camera = CMySourceCameraDll::Instance();
         (void)center->SetActive(SOURCE_CAMERA);
@@ -319,6 +323,7 @@ LRESULT CVideoSourceSelection::OnSwitchSource(int sourceId) {
         SetSourceCmd(SOURCE_CMD_CAMERA);
         if (GetCameraDeviceCount() < 1) {
             // Without a device the still image takes over, and the camera is the source that gets stopped.
+            stopMediaToo = m_sourceId == SOURCE_MEDIA;
             m_sourceId = SOURCE_CAMERA;
             newId = SOURCE_IMAGE;
         }
@@ -387,6 +392,7 @@ LRESULT CVideoSourceSelection::OnSwitchSource(int sourceId) {
         default:
             break;
     }
+    if (stopMediaToo) m_host.StopMedia();
     m_sourceId = newId;
     m_host.RemoveAdEffect();
     m_host.NotifySourceKind(newId);

@@ -22,6 +22,8 @@ using testing_support::NearestClipColour;
 using testing_support::Rgb;
 
 constexpr char kPageIni[] = "RightDlgRes/RightDlgSkin.ini";
+constexpr char kRenderIni[] = "RenderDlgRes/RenderDlgSkin.ini";
+constexpr char kBarIni[] = "RenderDlgRes/MediaCtrlDlgSkin.ini";
 
 // A plain picture of one colour for the slide show.
 bool WritePlainPicture(const std::filesystem::path& path, Rgb colour) {
@@ -107,6 +109,33 @@ protected:
         studio.User().Type(file.string());
         studio.User().Key("Return");
         ASSERT_TRUE(studio.User().WaitUntilHidden(dialog->id)) << "the typed path did not choose the file";
+    }
+
+    // The clip plays: the camera shows its pictures and the media bar leaves its stopped look and counts on.
+    void ExpectPlaying(const ShownWindow& bar, const Picture& stopped, const std::string& after) {
+        const Picture counting = studio.User().WaitForPicture(
+            bar, [&](const Picture& p) { return p.DifferenceFrom(stopped) > 0.002; });
+        SaveShot(counting, "bar-playing");
+        EXPECT_GT(counting.DifferenceFrom(stopped), 0.002) << after << ": the media bar does not play";
+        const Picture frame = CameraFrame(2);
+        EXPECT_GE(NearestClipColour(ColourAt(frame, frame.width / 2, frame.height / 2)), 0)
+            << after << ": the clip is not on the camera";
+    }
+    // The clip stopped: the bar shows its stopped look again and still does a few seconds later (a media
+    // file playing unseen would count and loop on), and the camera shows no picture of the clip.
+    void ExpectStopped(const ShownWindow& bar, const Picture& stopped, const std::string& after) {
+        const Picture back = studio.User().WaitForPicture(
+            bar, [&](const Picture& p) { return p.DifferenceFrom(stopped) < 0.002; },
+            std::chrono::seconds(10));
+        SaveShot(back, "bar-after-stop");
+        EXPECT_LT(back.DifferenceFrom(stopped), 0.002) << after << ": the media bar does not show stopped";
+        const ReaderRun run = studio.Read(3, true);
+        EXPECT_GT(run.frames, 0) << run.output;
+        for (int index : ClipPictures(run))
+            EXPECT_LT(index, 0) << after << ": the camera still shows the clip";
+        const Picture later = studio.User().Shot(bar);
+        SaveShot(later, "bar-later");
+        EXPECT_LT(later.DifferenceFrom(stopped), 0.002) << after << ": the media bar counts on";
     }
 
     // The camera's last frame of a short read.
@@ -211,6 +240,48 @@ TEST_F(MediaJourney, AMediaFileAfterTheSlideShowTakesTheCameraOverWhileASongPlay
     SaveShot(replayed, "camera-media-after-restart");
     EXPECT_GE(NearestClipColour(ColourAt(replayed, replayed.width / 2, replayed.height / 2)), 0)
         << "the media file listed after a restart does not play";
+    studio.ExpectCleanStop();
+}
+
+// Leaving the media source stops the media file: the camera button (there is no camera here, so the still
+// picture follows) takes the preview off the clip, and the media bar goes back to its stopped look and counts
+// no more. Played again, the clip stops for good with the bar's ■ and does not start over.
+TEST_F(MediaJourney, LeavingTheMediaSourceStopsTheMediaFile) {
+    ASSERT_TRUE(studio.Launch()) << studio.Failure();
+    const std::optional<ShownWindow> main = studio.Greet();
+    ASSERT_TRUE(main) << studio.Program().Output();
+    const std::optional<ShownWindow> tabs = studio.WaitForTabBar(*main);
+    ASSERT_TRUE(tabs);
+    const ShownWindow render = studio.RenderPanel(*main);
+    const std::optional<Place> barPlace = SkinPlace(studio.Skin(kRenderIni), "MedioCtrlWndPosition", render);
+    ASSERT_TRUE(barPlace);
+    const ShownWindow bar{0, "", barPlace->x, barPlace->y, barPlace->width, barPlace->height, true, false};
+    ASSERT_TRUE(studio.ClickSkin("RightDlgRes/RightMenuDlgSkin.ini", "BT_SOURCE", *tabs));
+    page = studio.RightPanel(*tabs);
+    ASSERT_TRUE(studio.ClickSkin(kPageIni, "BT_MEDIAPLAY", page));
+    const Picture stopped = studio.User().SettledShot(bar);
+    SaveShot(stopped, "bar-stopped");
+
+    // The clip plays: the bar counts its time.
+    PressPanelButton(0);
+    ChooseFile(files / "wide.mp4");
+    ExpectPlaying(bar, stopped, "the clip added");
+
+    // The camera button: without a camera the program says so and the still picture is the source.
+    ASSERT_TRUE(studio.ClickSkin(kRenderIni, "BT_CAMERA", render));
+    const std::optional<ShownWindow> notice = studio.User().WaitForTitle("提示");
+    ASSERT_TRUE(notice) << "no word that there is no camera\n" << studio.Program().Output();
+    SaveShot(studio.User().SettledShot(), "no-camera");
+    // Its OK button stands centred along its bottom.
+    studio.User().Click(notice->CentreX(), notice->y + notice->height - 30);
+    ASSERT_TRUE(studio.User().WaitUntilHidden(notice->id)) << "the notice stays after OK";
+    ExpectStopped(bar, stopped, "after the camera button");
+
+    // Played again with the bar's ▶ (the media source comes back), then stopped with its ■.
+    ASSERT_TRUE(studio.ClickSkin(kBarIni, "BT_MEDIAPLAY", bar));
+    ExpectPlaying(bar, stopped, "the bar's play button");
+    ASSERT_TRUE(studio.ClickSkin(kBarIni, "BT_MEDIASTOP", bar));
+    ExpectStopped(bar, stopped, "after the bar's stop button");
     studio.ExpectCleanStop();
 }
 

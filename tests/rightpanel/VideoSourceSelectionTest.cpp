@@ -285,6 +285,25 @@ TEST_F(SourcesTest, TheCameraWithoutADeviceFallsBackToTheStillImageAndLeavesTheS
     EXPECT_EQ(m_host.sourceKinds.back(), SOURCE_IMAGE);
 }
 
+// The media file is stopped whenever its source is left, the camera's fallback to the still image included:
+// a media file left playing there would go on counting and looping on its bar while the still picture shows.
+TEST_F(SourcesTest, TheCameraWithoutADeviceStopsTheMediaFileItLeaves) {
+    m_sources->SelectInitialSource(false);
+    m_sources->OnBtnMediaSource();
+    const struct {
+        int from;
+        int mediaStops;
+    } cases[] = {{SOURCE_MEDIA, 1}, {SOURCE_LANTERN, 0}, {SOURCE_IMAGE, 0}};
+    for (const auto& c : cases) {
+        m_sources->OnSwitchSource(c.from);
+        const int before = m_host.mediaStops;
+        m_sources->OnSwitchSource(SOURCE_CAMERA);
+        EXPECT_EQ(m_sources->GetSourceId(), SOURCE_IMAGE) << "from " << c.from;
+        EXPECT_EQ(m_host.mediaStops - before, c.mediaStops) << "from " << c.from;
+        m_sources->OnSwitchSource(SOURCE_LANTERN);
+    }
+}
+
 // A running screen capture does not hold a switch back: the tick shows the captured area over the active
 // source by its own flag, and a source chosen meanwhile (a media file added while the slide show ran) becomes
 // the active one, so that the slide show's last picture does not stay on the camera once it stopped.
