@@ -1,5 +1,6 @@
 #include "core/AbsentNeighbour.h"
 #include "core/Logger.h"
+#include "karaoke/MediaSourceHost.h"
 #include "karaoke/SongControl.h"
 #include "karaoke/SongPlayState.h"
 #include "renderpanel/CaptureModuleHost.h"
@@ -8,7 +9,6 @@
 #include "renderpanel/KeyShiftHost.h"
 #include "renderpanel/LyricWindowsHost.h"
 #include "renderpanel/MainWindowHost.h"
-#include "renderpanel/MediaSourceHost.h"
 #include "renderpanel/PanelNoticesHost.h"
 #include "renderpanel/PreviewHost.h"
 #include "renderpanel/RenderPanelHosts.h"
@@ -140,7 +140,7 @@ public:
     int GetMediaPlayState() override { return Absent(__func__, 0); }
     void StopMedia() override { Absent(__func__); }
     double GetMediaPosition() override { return Absent(__func__, 0.0); }
-    CString FormatMediaLength(int) override { return Absent(__func__, CString()); }
+    CString FormatMediaPosition(int) override { return Absent(__func__, CString()); }
     void ResumeMedia() override { Absent(__func__); }
     void PauseMedia() override { Absent(__func__); }
     void PlayOrStopVideo() override { Absent(__func__); }
@@ -250,9 +250,9 @@ CAbsentSettingsDialog g_absentSettings;
 CSongPlayState g_absentSong;
 CAbsentSongControl g_absentSongControl;
 const CRenderPanelHosts g_absentHosts{
-    g_absentCapture,      g_absentKeyShift, g_absentRightMenu, g_absentSceneEffect,  g_absentMainWindow,
-    g_absentRightPanel,   g_absentMedia,    g_absentHostFrame, g_absentCaptureState, g_absentNotices,
-    g_absentLyricWindows, g_absentSettings, AbsentPreviewHost(), g_absentSong,      g_absentSongControl};
+    g_absentCapture,      g_absentKeyShift, g_absentRightMenu,   g_absentSceneEffect,  g_absentMainWindow,
+    g_absentRightPanel,   g_absentMedia,    g_absentHostFrame,   g_absentCaptureState, g_absentNotices,
+    g_absentLyricWindows, g_absentSettings, AbsentPreviewHost(), g_absentSong,         g_absentSongControl};
 
 }  // namespace
 

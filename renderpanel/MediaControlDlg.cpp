@@ -8,6 +8,7 @@
 #include "core/Paths.h"
 #include "core/StringTable.h"
 #include "interfaces/SoundParts.h"
+#include "karaoke/MediaSourceHost.h"
 #include "karaoke/SongPlayState.h"
 #include "platform/controls/Trackbar.h"
 #include "platform/mfc/MessageTable.h"
@@ -16,7 +17,6 @@
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowState.h"
 #include "renderpanel/MainWindowHost.h"
-#include "renderpanel/MediaSourceHost.h"
 #include "renderpanel/RightPanelLinkHost.h"
 #include "skin/SkinButton.h"
 #include "video/FrameNeighbours.h"
@@ -256,7 +256,7 @@ LRESULT CMediaControlDlg::OnMediaPosition(WPARAM, LPARAM) {
     if (!OnMediaPage()) return 0;
     const int seconds = WholeSeconds(hosts.media.GetMediaPosition());
     SetSliderPos(Slider(IDC_MEDIA_PROGRESS), seconds);
-    SetTimeText(hosts.media.FormatMediaLength(seconds));
+    SetTimeText(hosts.media.FormatMediaPosition(seconds));
     SetButtonState(ID_BT_MEDIAPLAY, 1);
     hosts.mainWindow.MarkFeatureUsed(16);
     return 0;

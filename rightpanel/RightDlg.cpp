@@ -13,6 +13,8 @@
 #include "effectpanels/PageServices.h"
 #include "effectpanels/PanelNeighbours.h"
 #include "interfaces/SourceCommands.h"
+#include "karaoke/MediaSession.h"
+#include "karaoke/MediaSessionHost.h"
 #include "karaoke/PAvSoundMgr.h"
 #include "karaoke/SongFeeds.h"
 #include "karaoke/SongPlayState.h"
@@ -36,7 +38,7 @@
 #include "rightpanel/EffectDownloadRelay.h"
 #include "rightpanel/FrameOverlay.h"
 #include "rightpanel/MediaBarHost.h"
-#include "rightpanel/MediaPlayback.h"
+#include "rightpanel/MediaLists.h"
 #include "rightpanel/RenderControlsHost.h"
 #include "rightpanel/RightMenuDlg.h"
 #include "rightpanel/RightMenuDlgMessages.h"
@@ -56,6 +58,7 @@ namespace {
 // around it is there.
 class CNoWindowsAround final : public IRenderControlsHost,
                                public IMediaBarHost,
+                               public IMediaSessionHost,
                                public ITabBarHost,
                                public IShellPartsHost {
 public:
@@ -68,6 +71,7 @@ public:
     void EnablePlayerButtons(int /*storeCount*/, bool /*local*/) override {}
     int GetMediaBarState() override { return 0; }
     void PostMediaStopped(WPARAM /*wParam*/) override {}
+    bool PostVideoTask(std::unique_ptr<CString> /*path*/) override { return false; }
     void SetMediaBarMute(bool /*on*/) override {}
     void OpenSongLibrary() override {}
     void DisableAd() override {}
@@ -80,7 +84,11 @@ public:
 
 // At namespace scope, so that they outlive a panel still there when the program's statics go.
 CNoWindowsAround g_noWindowsAround;
-const CRightDlgHosts g_noHosts{g_noWindowsAround, g_noWindowsAround, g_noWindowsAround, g_noWindowsAround};
+// A media session no other part sees, over the program's media route.
+CSongPlayState g_noPlayState;
+CMediaSession g_noMedia{g_noPlayState, g_noWindowsAround, FrameNeighbours::MediaRoute()};
+const CRightDlgHosts g_noHosts{g_noWindowsAround, g_noWindowsAround, g_noWindowsAround, g_noWindowsAround,
+                               g_noMedia};
 
 constexpr COLORREF kListCorner = 0xFFFBF4;
 constexpr COLORREF kFrameLine = 0xB58555;
@@ -278,7 +286,6 @@ CRightDlg::CRightDlg()
     m_sources = std::make_unique<CVideoSourceSelection>(host);
     m_overlay = std::make_unique<CFrameOverlay>(&host);
     CreateSongLists();
-    CreateMediaPlayback();
     (void)m_overlay->LoadLogo(DefaultLogoPath());
     m_sources->SetWaitPicturePath(GetRootPath() + L"waitvideo/蓝色乐章.jpg");
     // Template 138 names its own class, so that other processes' messages are judged by this panel's list.
@@ -984,6 +991,8 @@ BOOL CRightDlg::DestroyWindow() {
     if (m_playModeMenu) (void)m_playModeMenu->DestroyMenu();
     m_playModeMenu.reset();
     m_sources->ReleaseSources();
+    // The media lists are the source module's windows, which go with the panel.
+    Media().DropLists();
     ReleaseEffectPages(0);
     ReleaseSourcePanels(0);
     if (CLyricMgr::Exists()) {

@@ -43,8 +43,7 @@ class ISongListHost;
 class CSearchDlg;
 class CSongSession;
 class ISongSessionLists;
-class CMediaPlayback;
-class IMediaPlaybackHost;
+class CMediaSession;
 class IPlayerVideoListener;
 
 constexpr UINT IDD_RIGHT_PANEL = 138;
@@ -438,25 +437,11 @@ private:
     CSongSession& m_session;
     CSongPlayState& m_playState;
     std::unique_ptr<ISongSessionLists> m_sessionLists;
-    // Media-file playback, the lyric and score feeds and the play-count upload (RightDlgFeeds.cpp): the
-    // entries the render panel, the media control bar, the effect pages, the frame tick and the song playback
-    // call.
+    // The media file's entries (RightDlgFeeds.cpp): the source switch's stop and the media route the effect
+    // pages and the login use, each the media session's (handed with the panel's hosts); then the lyric and
+    // score feeds and the play-count upload.
 public:
-    int GetMediaPlayState();
-    double GetMediaLength();
-    CString FormatMediaLength();
-    void SeekMedia(unsigned seconds);
-    void PlayOrStopVideo();
-    void DoVideoVary();
     void StopMedia() override;
-    void StopMediaFile();
-    void StopMediaIfPlaying();
-    void StopBackgroundVideo();
-    // A video task's result (WM_USER_SONG_TASK_RESULT with wParam 1), after its message box.
-    void OnVideoTaskResult(int result);
-    void OnVideo(int first, int second, const BYTE* pixels, int size);
-    void ShowDefaultMediaPicture();
-    int PlayVideoFile(CString& path, IPlayerVideoListener* listener, int* width, int* height, bool mute);
     void StopVideoFile() override;
     void LoadLyricStyle() override;
     void CreateGradeView();
@@ -464,15 +449,13 @@ public:
     void InitGradeModule();
     // At the panel's shut-down: the play counts of the song map, waiting at most 1500 ms for the upload.
     void UploadPlayCounts();
-    CMediaPlayback& Media() { return *m_media; }
+    CMediaSession& Media() const;
 
 private:
-    class PanelMediaHost;
-    void CreateMediaPlayback();
     LRESULT OnMediaMute(WPARAM, LPARAM);
     LRESULT OnMediaPlayRow(WPARAM, LPARAM);
     LRESULT OnMediaPlayMode(WPARAM, LPARAM);
     LRESULT OnMediaLists(WPARAM, LPARAM);
-    std::unique_ptr<IMediaPlaybackHost> m_mediaHost;
-    std::unique_ptr<CMediaPlayback> m_media;
+    // The media page's list (the media type row) goes to the media session, which counts it for the bar.
+    void ShowMediaList();
 };

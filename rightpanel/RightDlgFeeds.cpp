@@ -1,15 +1,17 @@
-// The right-hand panel's media playback, lyric and score feeds and play-count upload: the panel's entries
-// and messages forwarded to its CMediaPlayback and to the song session's CSongFeeds, and the media part's
-// host that answers from the panel and its neighbours (SongFeedNeighbours). UI thread, except what the parts
-// say of their own entries.
+// The right-hand panel's media file, lyric and score feeds and play-count upload: the media-player source
+// page's list messages, wrapped and forwarded to the media session the panel is handed, and the panel's
+// entries forwarded to the song session's CSongFeeds. UI thread, except what the parts say of their own
+// entries.
 #include <memory>
 #include <vector>
 
 #include "core/BasePlatform/ThreadMgr.h"
 #include "core/Logger.h"
+#include "core/StringTable.h"
 #include "effectpanels/VorListCtrl.h"
 #include "interfaces/SoundParts.h"
 #include "interfaces/SourcePanelMessages.h"
+#include "karaoke/MediaSession.h"
 #include "karaoke/ScoreReports.h"
 #include "karaoke/SongFeedNeighbours.h"
 #include "karaoke/SongFeeds.h"
@@ -20,88 +22,30 @@
 #include "online/ServiceSettings.h"
 #include "platform/ui/Window.h"
 #include "rightpanel/MediaBarHost.h"
-#include "rightpanel/MediaPlayback.h"
+#include "rightpanel/MediaLists.h"
 #include "rightpanel/RightDlg.h"
 #include "rightpanel/RightNeighbours.h"
 #include "rightpanel/SongListView.h"
+#include "rightpanel/VideoSourceSelection.h"
+#include "video/MediaRoute.h"
 #include "video/MySourcePlayerDll.h"
 
-// ---- The parts' hosts -------------------------------------------------------------------------------------
+// ---- Media file ------------------------------------------------------------------------------------------
 
-class CRightDlg::PanelMediaHost final : public IMediaPlaybackHost {
-public:
-    explicit PanelMediaHost(CRightDlg& panel) : m_panel(panel) {}
-    int GetMediaPlayState() override { return m_panel.GetMediaPlayState(); }
-    bool PostPlayVideoSong(std::unique_ptr<CString> path) override {
-        // The video task's result reaches the song session's window, as the songs' results do.
-        return SongFeedNeighbours::Get().PostPlayVideoSong(std::move(path), m_panel.m_session.GetWindow());
-    }
-    void PostMediaStopped(WPARAM wParam) override { m_panel.Hosts().mediaBar.PostMediaStopped(wParam); }
-    int ShowMessageBox(const CString& text, const CString& caption, UINT type) override {
-        return m_panel.ShowMessageBox(text, caption, type);
-    }
-
-private:
-    CRightDlg& m_panel;
-};
-
-void CRightDlg::CreateMediaPlayback() {
-    m_mediaHost = std::make_unique<PanelMediaHost>(*this);
-    m_media = std::make_unique<CMediaPlayback>(*m_mediaHost, m_playState);
+CMediaSession& CRightDlg::Media() const {
+    return Hosts().media;
 }
 
-// ---- Media playback ---------------------------------------------------------------------------------------
-
-int CRightDlg::GetMediaPlayState() {
-    return Hosts().mediaBar.GetMediaBarState();
-}
-
-double CRightDlg::GetMediaLength() {
-    return m_media->GetMediaLength();
-}
-CString CRightDlg::FormatMediaLength() {
-    return m_media->FormatMediaLength();
-}
-void CRightDlg::SeekMedia(unsigned seconds) {
-    m_media->SeekMedia(seconds);
-}
-void CRightDlg::PlayOrStopVideo() {
-    m_media->PlayOrStopVideo();
-}
-void CRightDlg::DoVideoVary() {
-    m_media->DoVideoVary();
-}
 void CRightDlg::StopMedia() {
-    m_media->StopMedia();
-}
-void CRightDlg::StopMediaFile() {
-    m_media->StopMediaFile();
-}
-void CRightDlg::StopMediaIfPlaying() {
-    m_media->StopMediaIfPlaying();
-}
-void CRightDlg::StopBackgroundVideo() {
-    m_media->StopBackgroundVideo();
-}
-void CRightDlg::OnVideoTaskResult(int result) {
-    m_media->OnVideoTaskResult(result);
-}
-
-void CRightDlg::OnVideo(int first, int second, const BYTE* pixels, int size) {
-    m_media->Route().OnVideo(first, second, pixels, size);
-}
-
-void CRightDlg::ShowDefaultMediaPicture() {
-    m_media->Route().ShowDefaultMediaPicture();
-}
-
-int CRightDlg::PlayVideoFile(CString& path, IPlayerVideoListener* listener, int* width, int* height,
-                             bool mute) {
-    return m_media->Route().PlayVideoFile(path, listener, width, height, mute);
+    Media().StopMedia();
 }
 
 void CRightDlg::StopVideoFile() {
-    m_media->Route().StopVideoFile();
+    Media().Route().StopVideoFile();
+}
+
+void CRightDlg::ShowMediaList() {
+    Media().ShowList(m_sources->GetMediaTypeRow());
 }
 
 LRESULT CRightDlg::OnMediaMute(WPARAM wParam, LPARAM) {
@@ -132,12 +76,12 @@ const void* MediaListKey(LPARAM lParam) {
 }  // namespace
 
 LRESULT CRightDlg::OnMediaPlayRow(WPARAM, LPARAM lParam) {
-    m_media->OnMediaPlayRow(MediaListKey(lParam));
+    Media().OnMediaPlayRow(MediaListKey(lParam));
     return 0;
 }
 
 LRESULT CRightDlg::OnMediaPlayMode(WPARAM, LPARAM lParam) {
-    m_media->OnMediaPlayMode(static_cast<int>(lParam));
+    Media().OnMediaPlayMode(static_cast<int>(lParam));
     return 0;
 }
 
@@ -148,7 +92,11 @@ LRESULT CRightDlg::OnMediaLists(WPARAM wParam, LPARAM lParam) {
         CVorListCtrl* skinned = SkinnedMediaList(list);
         media = skinned != nullptr ? MakeVorMediaList(skinned) : MakeWindowMediaList(list);
     }
-    m_media->OnMediaLists(static_cast<int>(wParam), std::move(media));
+    const int which = static_cast<int>(wParam);
+    if (!media && (which == 0 || which == 1))
+        (void)ShowMessageBox(which == 0 ? L"初始化视频素材列表失败" : L"初始化我的录像列表失败",
+                             LoadResString(638), 68);
+    Media().OnMediaLists(which, std::move(media));
     return 0;
 }
 
@@ -173,7 +121,7 @@ void CRightDlg::CreateGradeView() {
 void CRightDlg::RegisterPlayerListeners() {
     // The song status listener is the song playback's; the video listener is the media route, which paces
     // and stores the media file's pictures.
-    if (IPartPlayerAdv* player = partPlayerAdv) player->SetVideoListener(&m_media->Route());
+    if (IPartPlayerAdv* player = partPlayerAdv) player->SetVideoListener(&Media().Route());
 }
 
 void CRightDlg::InitGradeModule() {

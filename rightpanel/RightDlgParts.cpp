@@ -96,6 +96,7 @@ void CRightDlg::OnSourceButton(UINT id) {
 void CRightDlg::OnClickMediaType(NMHDR* header, LRESULT* result) {
     *result = 0;
     m_sources->OnClickMediaType(reinterpret_cast<NMITEMACTIVATE*>(header)->iItem);
+    ShowMediaList();
 }
 
 void CRightDlg::OnClickPictureType(NMHDR* header, LRESULT* result) {
@@ -122,7 +123,9 @@ LRESULT CRightDlg::OnSetWaitPicture(WPARAM wParam, LPARAM) {
 }
 
 LRESULT CRightDlg::OnOpenMediaSource(WPARAM, LPARAM) {
-    return m_sources->OnOpenMediaSource();
+    const LRESULT result = m_sources->OnOpenMediaSource();
+    ShowMediaList();
+    return result;
 }
 
 LRESULT CRightDlg::OnOpenSlideShowSource(WPARAM, LPARAM) {

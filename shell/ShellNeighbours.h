@@ -1,11 +1,12 @@
 // What the main window still needs of the song's side of the program: the song's play state, the song's
-// stop and the my-songs list. The other roles it is handed are in CMainWindowHosts (shell/MainWindowHosts.h);
-// the program's answers are CShellNeighbours (shell/ShellProgramNeighbours.h), which the main window makes
-// unless it is given one. UI thread.
+// stop, the my-songs list and the two sessions (the song's and the media file's). The other roles it is
+// handed are in CMainWindowHosts (shell/MainWindowHosts.h); the program's answers are CShellNeighbours
+// (shell/ShellProgramNeighbours.h), which the main window makes unless it is given one. UI thread.
 #pragma once
 
 #include "platform/base/CString.h"
 
+class CMediaSession;
 class CSongPlayState;
 class CSongSession;
 
@@ -26,4 +27,7 @@ public:
     // The song session over that play state: built with these neighbours and living as long as they do; the
     // right-hand panel lends it its song lists while it lives and drives it, the lyric tools read its feeds.
     virtual CSongSession& SongSession() = 0;
+    // The media session beside it, over the same play state: the render panel and its media bar drive it,
+    // the right-hand panel hands it the media source page's lists.
+    virtual CMediaSession& MediaSession() = 0;
 };

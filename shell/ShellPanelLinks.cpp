@@ -41,16 +41,6 @@ bool CShellPanelLinks::AddPreviewItem(PreviewItem* item, const CString& key) {
     return render != nullptr && render->Preview().AddItem(item, key);
 }
 
-int CShellPanelLinks::GetMediaBarState() {
-    CMediaControlDlg* bar = LiveWindow<CMediaControlDlg>();
-    return bar != nullptr ? bar->GetState() : 0;
-}
-
-void CShellPanelLinks::PostMediaStopped(WPARAM wParam) {
-    if (CMediaControlDlg* bar = LiveWindow<CMediaControlDlg>())
-        bar->PostMessage(WM_USER_MEDIA_STOPPED, wParam, 0);
-}
-
 void CShellPanelLinks::SetMediaBarMute(bool on) {
     if (CMediaControlDlg* bar = LiveWindow<CMediaControlDlg>()) bar->SetMute(on);
 }

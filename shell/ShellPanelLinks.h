@@ -13,8 +13,10 @@
 
 class CShellPanelLinks final : public IRenderControlsHost, public IMediaBarHost, public ITabBarHost {
 public:
-    // shellParts is borrowed and outlives the panel.
-    CRightDlgHosts Hosts(IShellPartsHost& shellParts) { return {*this, *this, *this, shellParts}; }
+    // Both are borrowed and outlive the panel.
+    CRightDlgHosts Hosts(IShellPartsHost& shellParts, CMediaSession& media) {
+        return {*this, *this, *this, shellParts, media};
+    }
 
     bool Exists() override;
     void EnableControlButton(int id) override;
@@ -24,8 +26,6 @@ public:
     void ClosePopup() override;
     bool AddPreviewItem(PreviewItem* item, const CString& key) override;
 
-    int GetMediaBarState() override;
-    void PostMediaStopped(WPARAM wParam) override;
     void SetMediaBarMute(bool on) override;
 
     void OpenSongLibrary() override;

@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "karaoke/MediaSession.h"
 #include "karaoke/SongPlayState.h"
 #include "karaoke/SongSession.h"
 #include "shell/LoginHost.h"
@@ -16,10 +17,12 @@
 #include "shell/NoticesHost.h"
 #include "shell/ProgramHost.h"
 #include "shell/SettingsWindowHost.h"
+#include "shell/ShellMediaSessionHost.h"
 #include "shell/ShellNeighbours.h"
 #include "shell/ShellPanelParts.h"
 #include "shell/ShellSongSessionHost.h"
 #include "shell/TeardownHost.h"
+#include "video/FrameNeighbours.h"
 
 class CShellNeighbours : public IShellNeighbours,
                          public IProgramHost,
@@ -105,11 +108,16 @@ public:
     CFrameLoop* FrameLoop() override { return m_frameLoop.get(); }
     CSongPlayState& SongPlayState() override { return m_songPlayState; }
     CSongSession& SongSession() override { return m_songSession; }
+    CMediaSession& MediaSession() override { return m_mediaSession; }
 
 private:
     // Before the pipeline, so that it outlives everything the pipeline and the panels run.
     CSongPlayState m_songPlayState;
-    CShellSongSessionHost m_songSessionHost;
+    // The media session before the song session, which stops the media file when the worker asks and goes
+    // first; the media session's host posts to the song session's worker only while both live.
+    CShellMediaSessionHost m_mediaSessionHost{m_songSession};
+    CMediaSession m_mediaSession{m_songPlayState, m_mediaSessionHost, FrameNeighbours::MediaRoute()};
+    CShellSongSessionHost m_songSessionHost{m_mediaSession};
     CSongSession m_songSession{m_songPlayState, m_songSessionHost};
     // The main window's other parts as the right-hand panel asks for them, handed to it with the tab bar.
     CShellPanelParts m_panelParts{*this};

@@ -6,8 +6,7 @@
 // host double-frame module through their wrappers. The right-hand panel (inside the tab bar window) answers
 // whether it is there, its window and current source page, and takes the camera-page and source-switch
 // messages; the settings window is found, shown, hidden, closed and opened on its audio page through the main
-// window's settings host. The media calls reach the right-hand panel's playback while it lives. What the
-// preview asks is the main window's CShellPreview's. UI thread.
+// window's settings host. What the preview asks is the main window's CShellPreview's. UI thread.
 #pragma once
 
 #include <memory>
@@ -18,7 +17,6 @@
 #include "renderpanel/HostFrameHost.h"
 #include "renderpanel/LyricWindowsHost.h"
 #include "renderpanel/MainWindowHost.h"
-#include "renderpanel/MediaSourceHost.h"
 #include "renderpanel/PanelNoticesHost.h"
 #include "renderpanel/RightPanelLinkHost.h"
 #include "renderpanel/SettingsDialogHost.h"
@@ -29,7 +27,6 @@ class CVexaDlg;
 
 class CShellRenderRoles : public IMainWindowHost,
                           public IRightPanelLinkHost,
-                          public IMediaSourceHost,
                           public IHostFrameHost,
                           public ICaptureStateHost,
                           public IPanelNoticesHost,
@@ -37,8 +34,7 @@ class CShellRenderRoles : public IMainWindowHost,
                           public ISettingsDialogHost {
 public:
     // Both are borrowed and outlive this object.
-    CShellRenderRoles(CVexaDlg& mainWnd, const CMainWindowHosts& hosts)
-        : m_main(mainWnd), m_hosts(hosts) {}
+    CShellRenderRoles(CVexaDlg& mainWnd, const CMainWindowHosts& hosts) : m_main(mainWnd), m_hosts(hosts) {}
     // Closes the desktop lyrics this object opened, so that their neighbours never outlive it.
     ~CShellRenderRoles() override;
     CShellRenderRoles(const CShellRenderRoles&) = delete;
@@ -103,19 +99,6 @@ public:
     void SetToolbarPlayButton(int state) override;
     void SetToolbarTrackButton(int state) override;
     void EnableToolbarRecordButton(bool enable) override;
-
-    // ---- Media playback: each call goes to the right-hand panel's own entry while the panel's window
-    // lives, and answers "absent" otherwise (ShellRenderPlayback.cpp).
-    int GetMediaPlayState() override;
-    void StopMedia() override;
-    double GetMediaPosition() override;
-    CString FormatMediaLength(int seconds) override;
-    void ResumeMedia() override;
-    void PauseMedia() override;
-    void PlayOrStopVideo() override;
-    void PlayNextVideo() override;
-    int GetCurrentListCount() override;
-    void SeekMedia(int seconds) override;
 
 private:
     CVexaDlg& m_main;

@@ -2,6 +2,7 @@
 
 #include "audioui/SoftWaveMixTestDlg.h"
 #include "core/LiveWindow.h"
+#include "karaoke/MediaSession.h"
 #include "platform/ui/MessageQueue.h"
 #include "renderpanel/MediaControlDlg.h"
 #include "renderpanel/RenderDlg.h"
@@ -79,7 +80,7 @@ void CShellSongSessionHost::MuteMediaSource(bool mute) {
 }
 
 void CShellSongSessionHost::StopMedia() {
-    if (CRightDlg* panel = LiveWindow<CRightDlg>()) panel->StopMedia();
+    m_media.StopMedia();
 }
 
 // The media control bar outlives the worker (the tab bar goes before the render panel), and its state is one

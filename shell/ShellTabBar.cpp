@@ -126,7 +126,7 @@ HWND CShellNeighbours::CreateTabBar(HWND owner) {
         SongFeedNeighbours::Install(InstalledFeeds().get());
     }
     CRightMenuDlg* bar = CRightMenuDlg::Instance(CWnd::FromHandle(owner));
-    bar->AttachPanelHosts(g_panelLinks.Hosts(m_panelParts));
+    bar->AttachPanelHosts(g_panelLinks.Hosts(m_panelParts, m_mediaSession));
     if (bar->m_hWnd == nullptr && !bar->Create(IDD_RIGHT_MENU, CWnd::FromHandle(owner))) {
         LOG_AT(LOG_ERROR, "The tab bar window could not be created.");
         DestroyTabBar();

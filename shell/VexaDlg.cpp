@@ -14,6 +14,7 @@
 #include "effects/LoadThumbMgr.h"
 #include "interfaces/FlarixLibrary.h"
 #include "interfaces/ModuleExportTable.h"
+#include "karaoke/MediaSession.h"
 #include "login/LoginNeighbours.h"
 #include "online/HttpRequestTask.h"
 #include "online/ScrollLinkMgr.h"
@@ -342,9 +343,9 @@ BOOL CVexaDlg::OnInitDialog() {
     CShellRenderRoles& roles = *m_renderRoles;
     m_renderPanel = m_hosts.parts.CreateRenderPanel(
         m_hWnd, panelPlace,
-        CRenderPanelHosts{*m_captureModule, *m_keyShift, *m_rightMenu, *m_sceneEffect, roles, roles, roles,
-                          roles, roles, roles, roles, roles, *m_preview, m_hosts.song.SongPlayState(),
-                          m_hosts.song.SongSession()});
+        CRenderPanelHosts{*m_captureModule, *m_keyShift, *m_rightMenu, *m_sceneEffect, roles, roles,
+                          m_hosts.song.MediaSession(), roles, roles, roles, roles, roles, *m_preview,
+                          m_hosts.song.SongPlayState(), m_hosts.song.SongSession()});
     if (m_renderPanel != nullptr) ::ShowWindow(m_renderPanel, SW_SHOW);
     // The main window answers for the frame loop and the effect workers from now on.
     FrameNeighbours::Install(static_cast<IFrameShell*>(this));

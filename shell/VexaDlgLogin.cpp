@@ -38,6 +38,7 @@
 #include "skin/MessageBoxEx.h"
 #include "skin/SkinFile.h"
 #include "video/FrameNeighbours.h"
+#include "video/MediaRoute.h"
 #include "video/MySourceVSCapDll.h"
 #include "webpages/LoginDlg.h"
 #include "webpages/ThirdPtLoginDlg.h"
@@ -348,7 +349,7 @@ void CShellNeighbours::SaveSelectedEffects() {
     if (CRightDlg* panel = LiveWindow<CRightDlg>()) panel->SaveSelectedEffects();
 }
 void CShellNeighbours::StopVideoFile() {
-    if (CRightDlg* panel = LiveWindow<CRightDlg>()) panel->StopVideoFile();
+    m_mediaSession.Route().StopVideoFile();
 }
 void CShellNeighbours::RestoreSelectedEffects() {
     if (CRightDlg* panel = LiveWindow<CRightDlg>()) panel->RestoreSelectedEffects();

@@ -7,6 +7,7 @@
 // the song does. A test hands it to the panel through NullRenderPanelHosts::roles.
 #pragma once
 
+#include "karaoke/MediaSourceHost.h"
 #include "karaoke/SongControl.h"
 #include "karaoke/SongPlayState.h"
 #include "platform/base/CString.h"
@@ -15,7 +16,6 @@
 #include "renderpanel/HostFrameHost.h"
 #include "renderpanel/LyricWindowsHost.h"
 #include "renderpanel/MainWindowHost.h"
-#include "renderpanel/MediaSourceHost.h"
 #include "renderpanel/PanelNoticesHost.h"
 #include "renderpanel/RightPanelLinkHost.h"
 #include "renderpanel/SettingsDialogHost.h"
@@ -64,7 +64,7 @@ public:
     void StopMedia() override {}
     HWND GetRightPanelWnd() override { return nullptr; }
     double GetMediaPosition() override { return 0; }
-    CString FormatMediaLength(int seconds) override {
+    CString FormatMediaPosition(int seconds) override {
         CString text;
         text.Format(L"%02d:%02d", seconds / 60, seconds % 60);
         return text;

@@ -1,6 +1,6 @@
-// The media choice over the media-player source page's real list control: the rows' paths come out of their
-// records, the list keeps the playing row and its marks, and the material list loops back to its first file
-// behind the download item.
+// The media session's choice over the media-player source page's real list control: the rows' paths come out
+// of their records, the list keeps the playing row and its marks, and the material list loops back to its
+// first file behind the download item.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -9,24 +9,26 @@
 
 #include "effectpanels/VorListCtrl.h"
 #include "interfaces/SoundParts.h"
+#include "karaoke/MediaSession.h"
+#include "karaoke/MediaSessionHost.h"
 #include "karaoke/SongPlayState.h"
-#include "rightpanel/MediaPlayback.h"
+#include "rightpanel/MediaLists.h"
 #include "tests/effectpanels/EffectPanelTestSupport.h"
-#include "tests/rightpanel/FeedTestSupport.h"
+#include "tests/karaoke/MediaTestDoubles.h"
+#include "video/MediaRoute.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class PostingHost final : public IMediaPlaybackHost {
+class PostingHost final : public IMediaSessionHost {
 public:
-    int GetMediaPlayState() override { return MEDIA_STATE_STOPPED; }
-    bool PostPlayVideoSong(std::unique_ptr<CString> path) override {
+    int GetMediaBarState() override { return MEDIA_STATE_STOPPED; }
+    bool PostVideoTask(std::unique_ptr<CString> path) override {
         posted.push_back(*path);
         return true;
     }
     void PostMediaStopped(WPARAM) override {}
-    int ShowMessageBox(const CString&, const CString&, UINT) override { return 1; }
     std::vector<CString> posted;
 };
 
@@ -63,7 +65,8 @@ protected:
     feed_test::RecordingPlayer m_player;
     PostingHost m_host;
     CSongPlayState m_state;
-    CMediaPlayback m_media{m_host, m_state};
+    CMediaRoute m_route;
+    CMediaSession m_media{m_state, m_host, m_route};
 };
 
 TEST_F(MediaListTest, TheMaterialListPlaysItsFilesInALoop) {
@@ -78,8 +81,8 @@ TEST_F(MediaListTest, TheMaterialListPlaysItsFilesInALoop) {
     // item.
     ASSERT_EQ(m_list.SetPlayingItem(2), 1);
     m_media.OnMediaPlayRow(&m_list);
-    m_media.OnVideoTaskResult(0);
-    m_media.DoVideoVary();
+    m_state.mediaGate.store(true);  // the worker answered the first file's task
+    m_media.PlayNextVideo();
     EXPECT_EQ(m_host.posted, (std::vector<CString>{second, first}));
     EXPECT_EQ(m_list.FindPlayingItem(), 1);
     EXPECT_EQ(m_list.GetItemState(1, LVIS_SELECTED), static_cast<UINT>(LVIS_SELECTED));

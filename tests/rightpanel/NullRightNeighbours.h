@@ -4,10 +4,13 @@
 // render panel's messages while one lives).
 #pragma once
 
+#include "karaoke/MediaSession.h"
 #include "karaoke/SongPlayState.h"
 #include "karaoke/SongSession.h"
 #include "rightpanel/RightNeighbours.h"
+#include "shell/ShellMediaSessionHost.h"
 #include "shell/ShellSongSessionHost.h"
+#include "video/FrameNeighbours.h"
 
 namespace paneltest {
 
@@ -36,7 +39,10 @@ public:
     void OpenInBrowser(const CString&) override {}
 
     CSongPlayState songState;
-    CShellSongSessionHost sessionHost;
+    // The media session before the song session, as the shell builds them.
+    CShellMediaSessionHost mediaHost{session};
+    CMediaSession media{songState, mediaHost, FrameNeighbours::MediaRoute()};
+    CShellSongSessionHost sessionHost{media};
     CSongSession session{songState, sessionHost};
 };
 

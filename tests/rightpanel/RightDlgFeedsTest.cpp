@@ -9,6 +9,7 @@
 
 #include "effects/LoadThumbMgr.h"
 #include "interfaces/SourcePanelMessages.h"
+#include "karaoke/MediaSession.h"
 #include "karaoke/SongFeeds.h"
 #include "karaoke/SongSession.h"
 #include "karaoke/SongStore.h"
@@ -19,7 +20,6 @@
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowStyles.h"
-#include "rightpanel/MediaPlayback.h"
 #include "rightpanel/RightDlg.h"
 #include "rightpanel/RightDlgMessages.h"
 #include "rightpanel/RightMenuDlg.h"
@@ -77,9 +77,9 @@ TEST_F(RightDlgFeedsTest, MediaMessagesReachTheMediaChoice) {
     int notAList = 0;
     ::SendMessage(panel, rightpanel::WM_USER_MEDIA_PLAY_ROW, 0, reinterpret_cast<LPARAM>(&notAList));
     EXPECT_EQ(Panel().Media().GetPickedRow(), -2);
-    // Without the render panel the media stands still and its length is 0.
-    EXPECT_EQ(Panel().GetMediaPlayState(), 0);
-    EXPECT_EQ(Panel().FormatMediaLength(), CString(L"00:00"));
+    // Without the render panel the media stands still at 0.
+    EXPECT_EQ(Panel().Media().GetMediaPlayState(), 0);
+    EXPECT_EQ(Panel().Media().FormatMediaPosition(0), CString(L"00:00"));
 }
 
 // The media page's lists are plain report lists named by their windows: the panel keeps them, and a play-row

@@ -49,7 +49,7 @@ protected:
         CRightMenuDlg* bar = CRightMenuDlg::Instance(&m_parentWnd);
         // As the program makes it: the panel reaches the windows around it through the shell's links, and the
         // main window's other parts through the test's spy.
-        bar->AttachPanelHosts(m_panelLinks.Hosts(m_shellParts));
+        bar->AttachPanelHosts(m_panelLinks.Hosts(m_shellParts, m_nullNeighbours.media));
         EXPECT_TRUE(bar->Create(IDD_RIGHT_MENU, &m_parentWnd));
         bar->MoveWindow(500, 0, 576, 642);
         bar->ShowWindow(SW_SHOW);

@@ -10,6 +10,7 @@
 
 #include "core/UserSettings.h"
 #include "coreui/InterfaceFont.h"
+#include "karaoke/MediaSourceHost.h"
 #include "platform/controls/CommonControls.h"
 #include "platform/mfc/DialogTemplate.h"
 #include "platform/sys/Clock.h"
@@ -22,7 +23,6 @@
 #include "renderpanel/HostFrameHost.h"
 #include "renderpanel/LyricWindowsHost.h"
 #include "renderpanel/MainWindowHost.h"
-#include "renderpanel/MediaSourceHost.h"
 #include "renderpanel/PanelNoticesHost.h"
 #include "renderpanel/RenderDlg.h"
 #include "renderpanel/RightPanelLinkHost.h"

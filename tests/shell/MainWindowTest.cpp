@@ -29,6 +29,7 @@
 #include "core/UserSettings.h"
 #include "coreui/InterfaceFont.h"
 #include "effectpanels/PanelNeighbours.h"
+#include "karaoke/MediaSession.h"
 #include "online/LoginState.h"
 #include "online/UrlConfig.h"
 #include "platform/base/LastError.h"
@@ -316,18 +317,18 @@ TEST_F(MainWindowTest, OpensAtItsPlaceWithThePreviewAndNoStartUpDelay) {
     EXPECT_EQ(place.bottom - place.top, SkinReadInt(skinIni.GetString(), L"LeftWndPosition", L"Height", -1));
     EXPECT_EQ(&FrameNeighbours::Shell(), static_cast<IFrameShell*>(&dlg));
     EXPECT_EQ(&FrameNeighbours::RenderPanel(), static_cast<IFrameRenderPanel*>(CRenderDlg::Instance()));
-    // The panel is handed the program's parts: the shell's song play state and song session, and in each of
-    // its other roles the main window's answers, the same the panel's preview reaches.
+    // The panel is handed the program's parts: the shell's song play state, song session and media session,
+    // and in each of its other roles the main window's answers, the same the panel's preview reaches.
     const CRenderPanelHosts& hosts = PanelHosts();
     EXPECT_EQ(&hosts.song, &m_neighbours.SongPlayState());
     EXPECT_EQ(&hosts.songControl, static_cast<ISongControl*>(&m_neighbours.SongSession()));
+    EXPECT_EQ(&hosts.media, static_cast<IMediaSourceHost*>(&m_neighbours.MediaSession()));
     const struct {
         const char* role;
         const void* answer;
     } roles[] = {
         {"main window", dynamic_cast<CShellRenderRoles*>(&hosts.mainWindow)},
         {"right-hand panel", dynamic_cast<CShellRenderRoles*>(&hosts.rightPanel)},
-        {"media source", dynamic_cast<CShellRenderRoles*>(&hosts.media)},
         {"host frame", dynamic_cast<CShellRenderRoles*>(&hosts.hostFrame)},
         {"capture state", dynamic_cast<CShellRenderRoles*>(&hosts.captureState)},
         {"notices", dynamic_cast<CShellRenderRoles*>(&hosts.notices)},
@@ -452,7 +453,7 @@ TEST_F(MainWindowTest, TheSongSessionOpensTheDecoderPageOnlyWhileTheWindowLives)
         opened.push_back(address);
         return true;
     });
-    CShellSongSessionHost session;
+    CShellSongSessionHost session{m_neighbours.MediaSession()};
     session.OpenDecoderPage();
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0], shell::DecoderPageAddress());

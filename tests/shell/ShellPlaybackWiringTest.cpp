@@ -31,6 +31,7 @@
 #include "interfaces/IPlayerStatusListener.h"
 #include "interfaces/SoundParts.h"
 #include "interfaces/SourceCommands.h"
+#include "karaoke/MediaSession.h"
 #include "karaoke/PAvSoundMgr.h"
 #include "karaoke/SongControl.h"
 #include "karaoke/SongFeedNeighbours.h"
@@ -54,7 +55,6 @@
 #include "platform/ui/WindowStyles.h"
 #include "renderpanel/MediaControlDlg.h"
 #include "renderpanel/RenderDlg.h"
-#include "rightpanel/MediaPlayback.h"
 #include "rightpanel/RightDlg.h"
 #include "rightpanel/RightDlgMessages.h"
 #include "rightpanel/RightMenuDlg.h"
@@ -72,7 +72,7 @@
 #include "tests/common/NullSoundModuleManager.h"
 #include "tests/common/NullSoundParts.h"
 #include "tests/karaoke/FakePlayerParts.h"
-#include "tests/rightpanel/FeedTestSupport.h"
+#include "tests/karaoke/MediaTestDoubles.h"
 #include "tests/shell/MainWindowFixture.h"
 #include "video/FrameNeighbours.h"
 #include "video/SourceAgentCenter.h"
@@ -328,7 +328,8 @@ TEST_F(ShellPlaybackWiringTest, ASongStartsAtTheVolumeTheRenderPanelsSliderAndMu
     EXPECT_EQ(m_player.CallsOf("SetVolume"), std::vector<std::string>{"SetVolume 0"}) << "muted";
 }
 
-TEST_F(ShellPlaybackWiringTest, TheSongAndMediaCallsReachThePanelWhileItLivesAndNothingAfter) {
+// The media calls go to the media session, which does not go with the panel.
+TEST_F(ShellPlaybackWiringTest, TheSongCallsReachThePanelWhileItLivesTheMediaCallsTheMediaSessionAlways) {
     Open();
     m_player.Install(true, false);
     m_player.position = 83.6;
@@ -361,7 +362,7 @@ TEST_F(ShellPlaybackWiringTest, TheSongAndMediaCallsReachThePanelWhileItLivesAnd
             c.call();
             partPlayerAdv.store(nullptr);
             EXPECT_EQ(m_player.Calls(), panelLives ? c.songCalls : std::vector<std::string>{}) << c.name;
-            EXPECT_EQ(media.calls, panelLives ? c.mediaCalls : std::vector<std::string>{}) << c.name;
+            EXPECT_EQ(media.calls, c.mediaCalls) << c.name;
         }
     };
     run(true);
@@ -369,7 +370,7 @@ TEST_F(ShellPlaybackWiringTest, TheSongAndMediaCallsReachThePanelWhileItLivesAnd
     EXPECT_EQ(n.songControl.GetSongPosition(), 83);
     EXPECT_EQ(n.songControl.FormatSongLength(83), CString(L"01:23"));
     EXPECT_DOUBLE_EQ(n.media.GetMediaPosition(), 61.5);
-    EXPECT_EQ(n.media.FormatMediaLength(61), CString(L"01:01"));
+    EXPECT_EQ(n.media.FormatMediaPosition(61), CString(L"01:01"));
     EXPECT_EQ(n.media.GetCurrentListCount(), 0) << "no media list was announced";
     partPlayerAdv.store(nullptr);
 
@@ -377,11 +378,11 @@ TEST_F(ShellPlaybackWiringTest, TheSongAndMediaCallsReachThePanelWhileItLivesAnd
     ASSERT_FALSE(n.rightPanel.RightPanelExists());
     run(false);
     EXPECT_EQ(n.songControl.GetSongPosition(), 0);
-    EXPECT_EQ(n.media.GetMediaPosition(), 0);
+    EXPECT_EQ(n.media.GetMediaPosition(), 0) << "no advanced player";
     EXPECT_FALSE(n.songControl.IsSongLoaded());
     // Without the panel the lengths are still written as the panel writes them.
     EXPECT_EQ(n.songControl.FormatSongLength(3725), CString(L"01:02:05"));
-    EXPECT_EQ(n.media.FormatMediaLength(-4), CString(L"00:00"));
+    EXPECT_EQ(n.media.FormatMediaPosition(0), CString(L"00:00"));
 }
 
 // ---- The frame passes' painters

@@ -1,7 +1,7 @@
-// The panel's media-file choice: the next row of the media-player source page's lists by each play mode
-// (the material list loops back to row 1 behind its download item, my recordings to row 0), picked rows,
-// rows without a file, the gate that holds a second video task back, the announcement of the lists and the
-// control bar's stop, resume and seek.
+// The media session's choice of the media file: the next row of the media-player source page's lists by each
+// play mode (the material list loops back to row 1 behind its download item, my recordings to row 0), picked
+// rows, rows without a file, the gate that holds a second video task back, the lists announced and let go,
+// the list the media page shows, and the control bar's stop, pause, resume, seek and position.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -9,38 +9,33 @@
 #include <vector>
 
 #include "interfaces/SoundParts.h"
+#include "karaoke/MediaSession.h"
+#include "karaoke/MediaSessionHost.h"
 #include "karaoke/SongPlayState.h"
-#include "rightpanel/MediaPlayback.h"
-#include "tests/rightpanel/FeedTestSupport.h"
+#include "tests/karaoke/MediaTestDoubles.h"
+#include "video/MediaRoute.h"
 
 using feed_test::FakeMediaList;
 using feed_test::RecordingPlayer;
 
 namespace {
 
-class RecordingHost final : public IMediaPlaybackHost {
+class RecordingHost final : public IMediaSessionHost {
 public:
-    int GetMediaPlayState() override { return mediaState; }
-    bool PostPlayVideoSong(std::unique_ptr<CString> path) override {
+    int GetMediaBarState() override { return mediaState; }
+    bool PostVideoTask(std::unique_ptr<CString> path) override {
         posted.push_back(path->ToUtf8());
         return queue;
     }
     void PostMediaStopped(WPARAM wParam) override { stopped.push_back(static_cast<int>(wParam)); }
-    int ShowMessageBox(const CString& text, const CString&, UINT type) override {
-        boxes.push_back(text.ToUtf8());
-        boxTypes.push_back(type);
-        return 1;
-    }
 
     int mediaState = MEDIA_STATE_STOPPED;
     bool queue = true;
     std::vector<std::string> posted;
     std::vector<int> stopped;
-    std::vector<std::string> boxes;
-    std::vector<UINT> boxTypes;
 };
 
-class MediaPlaybackTest : public ::testing::Test {
+class MediaSessionTest : public ::testing::Test {
 protected:
     void SetUp() override {
         soundModuleManager = &m_manager;
@@ -68,18 +63,22 @@ protected:
         m_host.mediaState = MEDIA_STATE_STOPPED;
         list.playing = row;
         m_media.OnMediaPlayRow(list.Control());
-        m_media.OnVideoTaskResult(0);
+        TaskAnswered();
         m_host.posted.clear();
     }
+
+    // The playback worker's answer to a video task opens the gate again.
+    void TaskAnswered() { m_state.mediaGate.store(true); }
 
     feed_test::SoundManager m_manager;
     RecordingPlayer m_player;
     RecordingHost m_host;
     CSongPlayState m_state;
-    CMediaPlayback m_media{m_host, m_state};
+    CMediaRoute m_route;
+    CMediaSession m_media{m_state, m_host, m_route};
 };
 
-TEST_F(MediaPlaybackTest, TheNextRowFollowsThePlayMode) {
+TEST_F(MediaSessionTest, TheNextRowFollowsThePlayMode) {
     struct Case {
         const char* name;
         int list;
@@ -99,7 +98,7 @@ TEST_F(MediaPlaybackTest, TheNextRowFollowsThePlayMode) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        m_media.OnVideoTaskResult(0);  // the task of the case before has answered
+        TaskAnswered();  // the task of the case before has answered
         FakeMediaList& list = Announce(c.list, -1);
         PlayRow(list, c.playing);
         ASSERT_EQ(list.marked, (std::set<std::pair<int, int>>{{c.playing, 0}, {c.playing, 1}}));
@@ -113,7 +112,7 @@ TEST_F(MediaPlaybackTest, TheNextRowFollowsThePlayMode) {
             m_host.mediaState = MEDIA_STATE_STOPPED;
         }
         m_host.posted.clear();
-        m_media.DoVideoVary();
+        m_media.PlayNextVideo();
         if (c.row < 0) {
             EXPECT_TRUE(m_host.posted.empty());
             EXPECT_TRUE(list.marked.empty()) << "the old row keeps no playing mark";
@@ -130,7 +129,7 @@ TEST_F(MediaPlaybackTest, TheNextRowFollowsThePlayMode) {
     }
 }
 
-TEST_F(MediaPlaybackTest, RandomModeStaysInsideTheListAndAnEmptyListPlaysNothing) {
+TEST_F(MediaSessionTest, RandomModeStaysInsideTheListAndAnEmptyListPlaysNothing) {
     FakeMediaList& list = Announce(1, -1);
     PlayRow(list, 0);
     m_media.OnMediaPlayMode(MEDIA_MODE_RANDOM);
@@ -147,37 +146,33 @@ TEST_F(MediaPlaybackTest, RandomModeStaysInsideTheListAndAnEmptyListPlaysNothing
     EXPECT_EQ(m_media.GetVideoRow(), -1);
     // Nothing to play stops the media: the bar hears it unless it already stands still.
     m_host.mediaState = MEDIA_STATE_PLAYING;
-    m_media.DoVideoVary();
+    m_media.PlayNextVideo();
     EXPECT_TRUE(m_host.posted.empty());
     EXPECT_EQ(m_host.stopped, std::vector<int>{0});
     EXPECT_EQ(m_player.calls, std::vector<std::string>{"StopMedia"});
 }
 
-TEST_F(MediaPlaybackTest, OneVideoTaskAtATime) {
+TEST_F(MediaSessionTest, OneVideoTaskAtATime) {
     FakeMediaList& list = Announce(1, -1);
     list.playing = 0;
     m_media.OnMediaPlayRow(list.Control());
-    m_media.DoVideoVary();
+    m_media.PlayNextVideo();
     EXPECT_EQ(m_host.posted.size(), 1u) << "the second waits for the first task's result";
-    m_media.OnVideoTaskResult(0);
-    m_media.DoVideoVary();
+    TaskAnswered();
+    m_media.PlayNextVideo();
     EXPECT_EQ(m_host.posted, (std::vector<std::string>{"/r/a.avi", "/r/b.avi"}));
-    // A missing file stops the media and opens the gate again.
-    m_host.mediaState = MEDIA_STATE_PLAYING;
-    m_media.OnVideoTaskResult(4);
-    EXPECT_TRUE(m_state.mediaGate.load());
-    EXPECT_EQ(m_host.stopped, std::vector<int>{0});
+    TaskAnswered();
     // A task the worker did not take leaves the gate open.
     m_host.queue = false;
-    m_media.DoVideoVary();
+    m_media.PlayNextVideo();
     EXPECT_TRUE(m_state.mediaGate.load());
     // Without the sound module's parts nothing is posted.
     partPlayerAdv = nullptr;
-    m_media.DoVideoVary();
+    m_media.PlayNextVideo();
     EXPECT_EQ(m_host.posted.size(), 3u);
 }
 
-TEST_F(MediaPlaybackTest, PlayRowMessages) {
+TEST_F(MediaSessionTest, PlayRowMessages) {
     FakeMediaList& material = Announce(0, 0);
     FakeMediaList& recordings = Announce(1, -1);
     // The material list's download item has no file: nothing happens.
@@ -196,7 +191,7 @@ TEST_F(MediaPlaybackTest, PlayRowMessages) {
     EXPECT_EQ(m_host.posted, std::vector<std::string>{"/r/c.avi"});
     EXPECT_EQ(m_media.GetActiveList(), 1);
     // Playing: the file stops and the bar starts the picked row.
-    m_media.OnVideoTaskResult(0);
+    TaskAnswered();
     m_host.mediaState = MEDIA_STATE_PLAYING;
     material.playing = 2;
     m_media.OnMediaPlayRow(material.Control());
@@ -206,26 +201,35 @@ TEST_F(MediaPlaybackTest, PlayRowMessages) {
     EXPECT_EQ(m_media.GetActiveList(), 0);
 }
 
-TEST_F(MediaPlaybackTest, AMissingListShowsItsText) {
-    m_media.OnMediaLists(0, nullptr);
+TEST_F(MediaSessionTest, MissingDroppedAndShownLists) {
+    FakeMediaList& material = Announce(0, -1);
     m_media.OnMediaLists(1, nullptr);
-    EXPECT_EQ(m_host.boxes, (std::vector<std::string>{"初始化视频素材列表失败", "初始化我的录像列表失败"}));
-    EXPECT_EQ(m_host.boxTypes, (std::vector<UINT>{68, 68}));
+    EXPECT_EQ(m_media.GetList(1), nullptr);
+    // The list the media page shows counts for the bar's play button.
+    EXPECT_EQ(m_media.GetCurrentListCount(), material.GetItemCount());
+    m_media.ShowList(1);
+    EXPECT_EQ(m_media.GetCurrentListCount(), 0);
+    m_media.ShowList(0);
+    // The panel's lists go with it: nothing is picked from them after.
+    m_media.DropLists();
     EXPECT_EQ(m_media.GetList(0), nullptr);
+    EXPECT_EQ(m_media.GetCurrentListCount(), 0);
     CString path;
     EXPECT_FALSE(m_media.PickNextVideo(path));
 }
 
-TEST_F(MediaPlaybackTest, ControlBarOperations) {
+TEST_F(MediaSessionTest, ControlBarOperations) {
     m_media.OnMediaPlayMode(MEDIA_MODE_REPEAT_ONE);
     m_media.OnMediaPlayMode(MEDIA_MODE_LOOP);
     m_media.SeekMedia(75);
-    m_media.StopBackgroundVideo();
+    m_media.SeekMedia(-3);
+    m_media.PauseMedia();
     m_player.playResult = 1;
     m_host.mediaState = MEDIA_STATE_PAUSED;
-    m_media.StopMediaIfPlaying();
-    EXPECT_EQ(m_player.calls, (std::vector<std::string>{"SetLoopOne(1)", "SetLoopOne(0)", "SeekMedia(75)",
-                                                        "PauseMedia", "PlayMedia", "StopMedia"}))
+    m_media.ResumeMedia();
+    EXPECT_EQ(m_player.calls,
+              (std::vector<std::string>{"SetLoopOne(1)", "SetLoopOne(0)", "SeekMedia(75)", "SeekMedia(0)",
+                                        "PauseMedia", "PlayMedia", "StopMedia"}))
         << "a resume that fails stops the media";
     EXPECT_EQ(m_host.stopped, std::vector<int>{0});
     m_player.calls.clear();
@@ -236,10 +240,11 @@ TEST_F(MediaPlaybackTest, ControlBarOperations) {
     EXPECT_FALSE(m_state.userStop.load());
 
     m_player.position = 3725.9;
-    EXPECT_EQ(m_media.FormatMediaLength(), CString(L"01:02:05"));
+    EXPECT_EQ(m_media.GetMediaPosition(), 3725.9);
+    EXPECT_EQ(m_media.FormatMediaPosition(0), CString(L"01:02:05"));
     partPlayerAdv = nullptr;
-    EXPECT_EQ(m_media.FormatMediaLength(), CString(L"00:00"));
-    EXPECT_EQ(m_media.GetMediaLength(), 0.0);
+    EXPECT_EQ(m_media.FormatMediaPosition(0), CString(L"00:00"));
+    EXPECT_EQ(m_media.GetMediaPosition(), 0.0);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// Doubles for the tests of the panel's media playback and feeds: an advanced player that records its calls,
-// and a media list of plain rows that records its marks.
+// Doubles for the tests of the media session: an advanced player that records its calls, a sound-module
+// manager with no parts, and a media list of plain rows that records its marks.
 #pragma once
 
 #include <map>
@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "rightpanel/MediaPlayback.h"
+#include "karaoke/MediaList.h"
 #include "tests/common/NullSoundModuleManager.h"
 #include "tests/common/NullSoundParts.h"
 
