@@ -1,7 +1,8 @@
 // A media file as a user adds it: the slide show runs as the video source while a song of the user's own
 // plays, and a media file chosen on the media source's page takes the camera's frames over; its pictures keep
 // coming while the song plays, and a wide file keeps its shape inside the camera's 4:3 picture. After a
-// restart both pages still list what the user picked.
+// restart both pages still list what the user picked. Left for another source, the media file stops, and the
+// media bar's stop button stops it.
 #include <gtest/gtest.h>
 
 #include <fstream>
