@@ -211,7 +211,7 @@ public:
 class CAbsentSongControl final : public ISongControl, AbsentCalls<kSongRole> {
 public:
     int GetSongPosition() override { return Absent(__func__, 0); }
-    CString FormatSongLength(int) override { return Absent(__func__, CString()); }
+    CString FormatSongPosition(int) override { return Absent(__func__, CString()); }
     CString GetSongTitle() override { return Absent(__func__, CString()); }
     CString GetSongName() override { return Absent(__func__, CString()); }
     void ResumeSong() override { Absent(__func__); }
@@ -221,7 +221,7 @@ public:
     void PlayNextSong() override { Absent(__func__); }
     void StopSong() override { Absent(__func__); }
     void PlaySelectedSong() override { Absent(__func__); }
-    bool IsSongLoaded() override { return Absent(__func__, false); }
+    bool IsSongDownloading() override { return Absent(__func__, false); }
     void SeekSong(int) override { Absent(__func__); }
     void PauseSong(int) override { Absent(__func__); }
     void PostTrackSwitch(int) override { Absent(__func__); }
@@ -250,9 +250,9 @@ CAbsentSettingsDialog g_absentSettings;
 CSongPlayState g_absentSong;
 CAbsentSongControl g_absentSongControl;
 const CRenderPanelHosts g_absentHosts{
-    g_absentCapture,      g_absentKeyShift, g_absentRightMenu, g_absentSceneEffect,  g_absentMainWindow,
-    g_absentRightPanel,   g_absentMedia,    g_absentHostFrame, g_absentCaptureState, g_absentNotices,
-    g_absentLyricWindows, g_absentSettings, AbsentPreviewHost(), g_absentSong,      g_absentSongControl};
+    g_absentCapture,      g_absentKeyShift, g_absentRightMenu,   g_absentSceneEffect,  g_absentMainWindow,
+    g_absentRightPanel,   g_absentMedia,    g_absentHostFrame,   g_absentCaptureState, g_absentNotices,
+    g_absentLyricWindows, g_absentSettings, AbsentPreviewHost(), g_absentSong,         g_absentSongControl};
 
 }  // namespace
 

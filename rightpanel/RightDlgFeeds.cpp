@@ -1,22 +1,18 @@
 // The right-hand panel's media playback, lyric and score feeds and play-count upload: the panel's entries
-// and messages forwarded to its CMediaPlayback and to the song session's CSongFeeds, and the media part's
-// host that answers from the panel and its neighbours (SongFeedNeighbours). UI thread, except what the parts
-// say of their own entries.
+// and messages forwarded to its CMediaPlayback and to the song session, and the media part's host that
+// answers from the panel and the session. UI thread, except what the parts say of their own entries.
 #include <memory>
 #include <vector>
 
-#include "core/BasePlatform/ThreadMgr.h"
-#include "core/Logger.h"
 #include "effectpanels/VorListCtrl.h"
 #include "interfaces/SoundParts.h"
 #include "interfaces/SourcePanelMessages.h"
+#include "karaoke/PAvSoundMgr.h"
 #include "karaoke/ScoreReports.h"
-#include "karaoke/SongFeedNeighbours.h"
 #include "karaoke/SongFeeds.h"
 #include "karaoke/SongPlayState.h"
 #include "karaoke/SongSession.h"
 #include "karaoke/SongStore.h"
-#include "lyrics/LyricMgr.h"
 #include "online/ServiceSettings.h"
 #include "platform/ui/Window.h"
 #include "rightpanel/MediaBarHost.h"
@@ -34,7 +30,7 @@ public:
     int GetMediaPlayState() override { return m_panel.GetMediaPlayState(); }
     bool PostPlayVideoSong(std::unique_ptr<CString> path) override {
         // The video task's result reaches the song session's window, as the songs' results do.
-        return SongFeedNeighbours::Get().PostPlayVideoSong(std::move(path), m_panel.m_session.GetWindow());
+        return m_panel.m_session.PostWorkerTask(SOUND_TASK_PLAY_VIDEO, std::move(path));
     }
     void PostMediaStopped(WPARAM wParam) override { m_panel.Hosts().mediaBar.PostMediaStopped(wParam); }
     int ShowMessageBox(const CString& text, const CString& caption, UINT type) override {
@@ -155,19 +151,10 @@ LRESULT CRightDlg::OnMediaLists(WPARAM wParam, LPARAM lParam) {
 // ---- Lyric and score feeds --------------------------------------------------------------------------------
 
 void CRightDlg::LoadLyricStyle() {
-    if (m_session.Feeds().IsGradeViewCreated()) return;
-    m_session.Feeds().LoadLyricStyle();
-    CreateGradeView();
-}
-
-void CRightDlg::CreateGradeView() {
-    if (m_session.Feeds().IsGradeViewCreated()) return;
-    m_session.Feeds().CreateGradeView(SongFeedNeighbours::Get().GetGradeViewCreator());
+    // The session makes the grade view and starts the lyric worker once; the media file's pictures come
+    // through the panel's media route.
+    m_session.LoadLyricStyle();
     RegisterPlayerListeners();
-    // The lyric manager's worker starts with the view; the panel stops and releases it as it goes.
-    CLyricMgr* lyrics = CLyricMgr::Instance();
-    if (lyrics->GetThreadHandle() == nullptr && lyrics->Create(THREAD_NO_WATCHDOG) == 0)
-        LOG_AT(LOG_ERROR, "The lyric manager could not start.");
 }
 
 void CRightDlg::RegisterPlayerListeners() {
@@ -177,7 +164,7 @@ void CRightDlg::RegisterPlayerListeners() {
 }
 
 void CRightDlg::InitGradeModule() {
-    m_session.Feeds().InitGradeModule(SongFeedNeighbours::Get().GetModuleFolder());
+    m_session.InitGradeModule();
 }
 
 void CRightDlg::UploadPlayCounts() {

@@ -109,7 +109,7 @@ public:
 private:
     // Before the pipeline, so that it outlives everything the pipeline and the panels run.
     CSongPlayState m_songPlayState;
-    CShellSongSessionHost m_songSessionHost;
+    CShellSongSessionHost m_songSessionHost{this};
     CSongSession m_songSession{m_songPlayState, m_songSessionHost};
     // The main window's other parts as the right-hand panel asks for them, handed to it with the tab bar.
     CShellPanelParts m_panelParts{*this};
