@@ -26,7 +26,6 @@ public:
     void CloseLyricSearch() override {}
     IDeskLyricsView& DeskLyrics() override { return m_deskLyrics; }
     ILyricToolbarView& LyricToolbar() override { return m_toolbar; }
-    void PostCloseDesktopLyrics() override {}
     int GetGradeViewUserOwner() override { return 0; }
     void SetFrameOverlays(IFrameLyricOverlay*, IFrameGradeOverlay*) override {}
 

@@ -56,6 +56,9 @@ public:
     virtual void ResetSongInfo() {}
     virtual bool IsDoubleLine() { return false; }
     virtual void ToggleDoubleLine(int /*showToolbar*/) {}
+    // Closed after the feeds' turn, as the window's own close button does: posted to the render panel,
+    // which owns the desktop-lyrics button.
+    virtual void PostClose() {}
 };
 
 // The lyric toolbar beside the desktop lyrics; the shell's view, like the lyrics', drops every call while the
@@ -81,8 +84,6 @@ public:
     // The desktop lyrics and the lyric toolbar (views that stay valid while the windows come and go).
     virtual IDeskLyricsView& DeskLyrics() = 0;
     virtual ILyricToolbarView& LyricToolbar() = 0;
-    // WM_USER_CLOSE_DESKTOP_LYRICS to the render panel.
-    virtual void PostCloseDesktopLyrics() = 0;
     // The song timer on the session's window.
     virtual void ArmTimer(UINT_PTR id, UINT ms) = 0;
     virtual void KillTimer(UINT_PTR id) = 0;

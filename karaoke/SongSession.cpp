@@ -163,7 +163,6 @@ public:
     }
     IDeskLyricsView& DeskLyrics() override { return m_session.m_host.DeskLyrics(); }
     ILyricToolbarView& LyricToolbar() override { return m_session.m_host.LyricToolbar(); }
-    void PostCloseDesktopLyrics() override { m_session.m_host.PostCloseDesktopLyrics(); }
     void ArmTimer(UINT_PTR id, UINT ms) override {
         if (m_session.m_window != nullptr) (void)::SetTimer(m_session.m_window, id, ms, nullptr);
     }

@@ -55,9 +55,6 @@ public:
     // The desktop lyrics and the lyric toolbar: views that stay valid while the windows come and go.
     virtual IDeskLyricsView& DeskLyrics() = 0;
     virtual ILyricToolbarView& LyricToolbar() = 0;
-    // The desktop lyrics closed after the feeds' turn, as their own close button does: posted to the render
-    // panel, which owns their button.
-    virtual void PostCloseDesktopLyrics() = 0;
     // The grade-view owner value of the downloaded notice settings (VexaGradeViewUserOwner); 1 makes the
     // grade view's own score the one reported.
     virtual int GetGradeViewUserOwner() = 0;

@@ -63,6 +63,10 @@ public:
     void ToggleDoubleLine(int showToolbar) override {
         if (CDesktopLyrics* lyrics = LiveDeskLyrics()) lyrics->ToggleDoubleLine(showToolbar);
     }
+    void PostClose() override {
+        if (CRenderDlg* render = LiveWindow<CRenderDlg>())
+            (void)::PostMessage(render->m_hWnd, WM_USER_CLOSE_DESKTOP_LYRICS, 0, 0);
+    }
 };
 
 CShellSongSessionHost::CShellSongSessionHost(IMainWindowPartsHost* parts)
@@ -152,11 +156,6 @@ IDeskLyricsView& CShellSongSessionHost::DeskLyrics() {
 
 ILyricToolbarView& CShellSongSessionHost::LyricToolbar() {
     return shell::LyricToolbarView();
-}
-
-void CShellSongSessionHost::PostCloseDesktopLyrics() {
-    if (CRenderDlg* render = LiveWindow<CRenderDlg>())
-        (void)::PostMessage(render->m_hWnd, WM_USER_CLOSE_DESKTOP_LYRICS, 0, 0);
 }
 
 int CShellSongSessionHost::GetGradeViewUserOwner() {

@@ -42,7 +42,6 @@ public:
     void CloseLyricSearch() override;
     IDeskLyricsView& DeskLyrics() override;
     ILyricToolbarView& LyricToolbar() override;
-    void PostCloseDesktopLyrics() override;
     int GetGradeViewUserOwner() override;
     void SetFrameOverlays(IFrameLyricOverlay* lyric, IFrameGradeOverlay* grade) override;
 
