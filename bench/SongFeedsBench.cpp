@@ -60,7 +60,6 @@ public:
     CString GetSingerName() override { return L"歌手"; }
     IDeskLyricsView& DeskLyrics() override { return m_desk; }
     ILyricToolbarView& LyricToolbar() override { return m_toolbar; }
-    void PostCloseDesktopLyrics() override {}
     void ArmTimer(UINT_PTR, UINT) override {}
     void KillTimer(UINT_PTR) override {}
     void WriteTotalGrade(const std::int32_t[5], int, const std::string&) override {}

@@ -4,6 +4,6 @@
 // without flooding it from a frame tick or a worker loop. Any thread.
 #pragma once
 
-// seam names the interface ("ISongFeedNeighbours"), call the method ("GetSongPlayState"). True when this call
+// seam names the interface ("IRightNeighbours"), call the method ("RunSoundTest"). True when this call
 // was the first of its kind, for a caller that adds a line of its own only then.
 bool LogAbsentNeighbour(const char* seam, const char* call);

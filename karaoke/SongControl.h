@@ -15,7 +15,7 @@ public:
     // The song player's position in seconds, and its text ("mm:ss", "hh:mm:ss" from one hour on; the
     // seconds given are shown while no song is there).
     virtual int GetSongPosition() = 0;
-    virtual CString FormatSongLength(int seconds) = 0;
+    virtual CString FormatSongPosition(int seconds) = 0;
     // "name singer" of the current song, and its name alone (empty without one).
     virtual CString GetSongTitle() = 0;
     virtual CString GetSongName() = 0;
@@ -29,7 +29,7 @@ public:
     virtual void StopSong() = 0;
     virtual void PlaySelectedSong() = 0;
     // The current song still downloads (a seek waits), and a seek to seconds (the start for a negative one).
-    virtual bool IsSongLoaded() = 0;
+    virtual bool IsSongDownloading() = 0;
     virtual void SeekSong(int seconds) = 0;
     // The worker's vocal-track switch (on or off) and channel switch (0 both, 1 left, 2 right).
     virtual void PauseSong(int on) = 0;

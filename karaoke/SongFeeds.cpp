@@ -259,7 +259,7 @@ void CSongFeeds::SetSongTimer(bool on) {
 void CSongFeeds::OnLyricTimer() {
     IDeskLyricsView& desk = m_host.DeskLyrics();
     if (m_closeRequest) {
-        m_host.PostCloseDesktopLyrics();
+        desk.PostClose();
         m_closeRequest = desk.Exists();
         SetSongTimer(false);
         return;

@@ -1,8 +1,8 @@
-// The right-hand panel's lyric and score feeds while a song plays: the desktop lyrics refreshed by the 25 ms
+// The song session's lyric and score feeds while a song plays: the desktop lyrics refreshed by the 25 ms
 // song timer (404), the lyric lines and the countdown drawn into the video by the grade view for an ordinary
 // song, the live scoring view and the result for a scoring song, the scoring part's callbacks, the total
-// score to the render panel and the two score reports. The panel owns one CSongFeeds and installs it as the
-// frame passes' lyric and grade painters.
+// score to the session's state listeners and the two score reports. The session owns one CSongFeeds and has
+// it set as the frame passes' lyric and grade painters while it runs.
 //
 // Threads: the grade callbacks (IAvGradeListener) arrive on the scoring part's thread and only copy the
 // record under the grade lock and set atomic flags; the overlays run inside the frame tick, everything else
@@ -56,6 +56,9 @@ public:
     virtual void ResetSongInfo() {}
     virtual bool IsDoubleLine() { return false; }
     virtual void ToggleDoubleLine(int /*showToolbar*/) {}
+    // Closed after the feeds' turn, as the window's own close button does: posted to the render panel,
+    // which owns the desktop-lyrics button.
+    virtual void PostClose() {}
 };
 
 // The lyric toolbar beside the desktop lyrics; the shell's view, like the lyrics', drops every call while the
@@ -70,7 +73,7 @@ public:
     virtual void SetLocalLyricButtonState(int /*state*/) {}
 };
 
-// What the feeds need of the panel and the program around it.
+// What the feeds need of the song session around them (CSongSession answers it).
 class ISongFeedHost {
 public:
     virtual ~ISongFeedHost() = default;
@@ -81,12 +84,11 @@ public:
     // The desktop lyrics and the lyric toolbar (views that stay valid while the windows come and go).
     virtual IDeskLyricsView& DeskLyrics() = 0;
     virtual ILyricToolbarView& LyricToolbar() = 0;
-    // WM_USER_CLOSE_DESKTOP_LYRICS to the render panel.
-    virtual void PostCloseDesktopLyrics() = 0;
-    // The song timer on the panel's window.
+    // The song timer on the session's window.
     virtual void ArmTimer(UINT_PTR id, UINT ms) = 0;
     virtual void KillTimer(UINT_PTR id) = 0;
-    // The render panel's total-score hand-off (the five sub-scores, the score, the song name in ANSI).
+    // The total score for the session's state listeners (the five sub-scores, the score, the song name in
+    // ANSI), which the render panel writes into the client channel.
     virtual void WriteTotalGrade(const std::int32_t subScores[5], int score, const std::string& song) = 0;
     // The playback worker's report tasks: 4 the score report, 5 the ranking query, with their form text.
     // False when the task was not queued.

@@ -94,7 +94,7 @@ void CSongPlayback::PlaySelectedSong() {
 bool CSongPlayback::PickNextSong(SongPlayItem& out) {
     m_host.StartTransition(1);
     const SongInfo* current = m_host.Lists().GetCurrentSong();
-    if (current != nullptr && current->quality != 0 && GetSongLength() > kPlayCountSeconds)
+    if (current != nullptr && current->quality != 0 && GetSongPosition() > kPlayCountSeconds)
         m_host.Lists().CountPlay();
 
     int old = m_host.Lists().GetCurrentRow();
@@ -261,14 +261,14 @@ void CSongPlayback::SeekSong(unsigned seconds) {
     m_host.SetDesktopLyricsDirty();
 }
 
-double CSongPlayback::GetSongLength() const {
+double CSongPlayback::GetSongPosition() const {
     IPartPlayerBase* player = partPlayerBase.load();
     return player != nullptr ? player->GetPosition() : 0.0;
 }
 
-CString CSongPlayback::FormatSongLength() const {
+CString CSongPlayback::FormatSongPosition() const {
     if (partPlayerBase.load() == nullptr) return L"00:00";
-    return FormatPlayTime(GetSongLength());
+    return FormatPlayTime(GetSongPosition());
 }
 
 void CSongPlayback::OnPlayerStatus(int status) {

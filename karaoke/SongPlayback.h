@@ -138,8 +138,8 @@ public:
     void PostTrackSwitch(int choice);
     void SeekSong(unsigned seconds);
     // The song's position in seconds and its text ("mm:ss", "hh:mm:ss" from one hour on).
-    double GetSongLength() const;
-    CString FormatSongLength() const;
+    double GetSongPosition() const;
+    CString FormatSongPosition() const;
 
     // The song player's status (WM_USER_PLAYER_STATUS) and the worker's results (WM_USER_SONG_TASK_RESULT).
     void OnPlayerStatus(int status);

@@ -5,17 +5,16 @@
 #include <random>
 #include <utility>
 
+#include "audio/CInitModules.h"
 #include "audio/MediaBarSound.h"
 #include "core/Logger.h"
 #include "core/Paths.h"
 #include "core/TextFunctions.h"
 #include "core/UserSettings.h"
 #include "interfaces/SoundParts.h"
-#include "karaoke/AbsentSongLists.h"
 #include "karaoke/CurrentSongNote.h"
 #include "karaoke/PAvSoundMgr.h"
 #include "karaoke/SongDownloadQueue.h"
-#include "karaoke/SongFeedNeighbours.h"
 #include "karaoke/SongFeeds.h"
 #include "karaoke/SongPlayback.h"
 #include "karaoke/SongRecord.h"
@@ -84,10 +83,7 @@ class CSongSession::PlaybackHost final : public ISongPlaybackHost {
 public:
     explicit PlaybackHost(CSongSession& session) : m_session(session) {}
 
-    // The lent lists, or lists without a song between two lendings.
-    ISongSessionLists& Lists() override {
-        return m_session.m_lists != nullptr ? *m_session.m_lists : m_noLists;
-    }
+    ISongSessionLists& Lists() override { return m_session.Lists(); }
     int RandomRow(int count) override {
         static std::mt19937 generator(
             static_cast<unsigned>(std::chrono::system_clock::now().time_since_epoch().count()));
@@ -139,29 +135,34 @@ public:
     void ClearSongGrade() override { m_session.m_feeds->ClearSongRecord(); }
     void ClearLineGradesReceived() override { m_session.m_feeds->SetLineGradesReceived(false); }
     bool HasSongScore() override { return m_session.m_feeds->IsSongScoreAvailable(); }
-    void LoadLyricStyle() override { Host().LoadLyricStyle(); }
+    void LoadLyricStyle() override { m_session.LoadLyricStyle(); }
     void MuteMediaSource(bool mute) override { Host().MuteMediaSource(mute); }
-    void SetDesktopLyricsDirty() override { SongFeedNeighbours::Get().DeskLyrics().SetDirty(1); }
+    void SetDesktopLyricsDirty() override { Host().DeskLyrics().SetDirty(1); }
     void StopMedia() override { Host().StopMedia(); }
 
 private:
     ISongSessionHost& Host() { return m_session.m_host; }
 
     CSongSession& m_session;
-    CAbsentSongLists m_noLists;
 };
 
-// The feeds' view of the session: the current song and the lyric windows from the feed neighbours, the
-// timer on the session's window, the report tasks on the session's worker.
+// The feeds' view of the session: the current song from the lent lists, the timer on the session's window,
+// the report tasks on the session's worker, the total score to the song's state listeners, and the lyric
+// windows from the host.
 class CSongSession::FeedHost final : public ISongFeedHost {
 public:
     explicit FeedHost(CSongSession& session) : m_session(session) {}
-    const SongInfo* GetCurrentSong() override { return SongFeedNeighbours::Get().GetCurrentSong(); }
-    CString GetSongName() override { return SongFeedNeighbours::Get().GetSongName(); }
-    CString GetSingerName() override { return SongFeedNeighbours::Get().GetSingerName(); }
-    IDeskLyricsView& DeskLyrics() override { return SongFeedNeighbours::Get().DeskLyrics(); }
-    ILyricToolbarView& LyricToolbar() override { return SongFeedNeighbours::Get().LyricToolbar(); }
-    void PostCloseDesktopLyrics() override { SongFeedNeighbours::Get().PostCloseDesktopLyrics(); }
+    const SongInfo* GetCurrentSong() override { return m_session.Lists().GetCurrentSong(); }
+    CString GetSongName() override {
+        const SongInfo* song = GetCurrentSong();
+        return song != nullptr ? song->name : CString();
+    }
+    CString GetSingerName() override {
+        const SongInfo* song = GetCurrentSong();
+        return song != nullptr ? song->singer : CString();
+    }
+    IDeskLyricsView& DeskLyrics() override { return m_session.m_host.DeskLyrics(); }
+    ILyricToolbarView& LyricToolbar() override { return m_session.m_host.LyricToolbar(); }
     void ArmTimer(UINT_PTR id, UINT ms) override {
         if (m_session.m_window != nullptr) (void)::SetTimer(m_session.m_window, id, ms, nullptr);
     }
@@ -169,13 +170,13 @@ public:
         if (m_session.m_window != nullptr) (void)::KillTimer(m_session.m_window, id);
     }
     void WriteTotalGrade(const std::int32_t subScores[5], int score, const std::string& song) override {
-        SongFeedNeighbours::Get().WriteTotalGrade(subScores, score, song);
+        m_session.m_stateListeners.OnSongTotalScore(subScores, score, song);
     }
     bool PostReportTask(int code, std::unique_ptr<CString> form) override {
         if (code != SOUND_TASK_REPORT_PLAY_COUNT && code != SOUND_TASK_QUERY_SCORE_RANK) return false;
         return m_session.PostWorkerTask(code, std::move(form));
     }
-    int GetGradeViewUserOwner() override { return SongFeedNeighbours::Get().GetGradeViewUserOwner(); }
+    int GetGradeViewUserOwner() override { return m_session.m_host.GetGradeViewUserOwner(); }
     bool LyricSearchExists() override { return m_session.m_host.LyricSearchExists(); }
     void CloseLyricSearch() override { m_session.m_host.CloseLyricSearch(); }
 
@@ -292,13 +293,14 @@ bool CSongSession::Start(ISongSessionLists& lists) {
     // The worker is never probed by the watchdog.
     if (m_worker->Create(THREAD_NO_WATCHDOG) == 0) LOG_AT(LOG_ERROR, "CPAvSoundMgr could not start.");
     // The feeds paint into the frames from now until the session stops.
-    SongFeedNeighbours::Get().SetFrameOverlays(m_feeds.get(), m_feeds.get());
+    m_host.SetFrameOverlays(m_feeds.get(), m_feeds.get());
     return true;
 }
 
 void CSongSession::Stop() {
+    StopLyricWorker();
     if (!m_running) return;
-    SongFeedNeighbours::Get().SetFrameOverlays(nullptr, nullptr);
+    m_host.SetFrameOverlays(nullptr, nullptr);
     if (IPartPlayerAdv* player = partPlayerAdv.load()) player->SetSongStatusListener(nullptr);
     m_status->SetWindow(nullptr);
     // The quit goes behind the tasks already posted; their results are dropped with the window (or, while
@@ -309,6 +311,36 @@ void CSongSession::Stop() {
     m_running = false;
     m_lists = nullptr;
     DestroyWindowIfIdle();
+}
+
+ISongSessionLists& CSongSession::Lists() {
+    return m_lists != nullptr ? *m_lists : m_noLists;
+}
+
+void CSongSession::LoadLyricStyle() {
+    if (m_feeds->IsGradeViewCreated()) return;
+    m_feeds->LoadLyricStyle();
+    m_feeds->CreateGradeView(CInitModules::Exists() ? CInitModules::Instance()->GradeViewCreator() : nullptr);
+    // The lyric manager's worker starts with the grade view; the session stops it when its lists are taken
+    // back.
+    CLyricMgr* lyrics = CLyricMgr::Instance();
+    if (lyrics->GetThreadHandle() != nullptr) return;
+    if (lyrics->Create(THREAD_NO_WATCHDOG) == 0)
+        LOG_AT(LOG_ERROR, "The lyric manager could not start.");
+    else
+        m_lyricWorkerStarted = true;
+}
+
+void CSongSession::StopLyricWorker() {
+    if (!m_lyricWorkerStarted) return;
+    m_lyricWorkerStarted = false;
+    if (!CLyricMgr::Exists()) return;
+    CLyricMgr::Instance()->Stop();
+    CLyricMgr::Release();
+}
+
+void CSongSession::InitGradeModule() {
+    m_feeds->InitGradeModule(CString(GetModulePath()));
 }
 
 CSongDownloadQueue& CSongSession::AttachDownloads(CSongStore& store, ISongRowView* rows, HWND lyricReply) {
@@ -360,11 +392,11 @@ bool CSongSession::PostWorkerTask(int code, std::unique_ptr<CString> text) {
 }
 
 int CSongSession::GetSongPosition() {
-    return IsRunning() ? static_cast<int>(m_playback->GetSongLength()) : 0;
+    return IsRunning() ? static_cast<int>(m_playback->GetSongPosition()) : 0;
 }
 
-CString CSongSession::FormatSongLength(int seconds) {
-    return IsRunning() ? m_playback->FormatSongLength() : FormatPlayTime(seconds);
+CString CSongSession::FormatSongPosition(int seconds) {
+    return IsRunning() ? m_playback->FormatSongPosition() : FormatPlayTime(seconds);
 }
 
 CString CSongSession::GetSongTitle() {
@@ -404,11 +436,21 @@ void CSongSession::StopSong() {
     if (IsRunning()) m_playback->StopSong();
 }
 
+void CSongSession::PlayRow(int row) {
+    m_playback->PickRow(row);
+    m_playback->PlaySelectedSong();
+}
+
+void CSongSession::RestartRow(int row) {
+    m_playback->PickRow(row);
+    m_playback->RestartSong();
+}
+
 void CSongSession::PlaySelectedSong() {
     if (IsRunning()) m_playback->PlaySelectedSong();
 }
 
-bool CSongSession::IsSongLoaded() {
+bool CSongSession::IsSongDownloading() {
     const SongInfo* song = m_lists != nullptr ? m_lists->GetCurrentSong() : nullptr;
     return song != nullptr && (song->state == SONG_STATE_DOWNLOADING || song->state == SONG_STATE_WAITING);
 }

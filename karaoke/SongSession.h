@@ -6,21 +6,24 @@
 // lyric parts' results arrive there (karaoke/SongSessionMessages.h, online/SongDownloadMessages.h,
 // lyrics/LyricMessages.h) and the session hands each to its part. The queue's listeners (ISongQueueListener,
 // the menu bar's badge) and the song's state listeners (ISongStateListener, the render panel) subscribe to
-// the session, whose drive tells the latter what the song does. The shell's neighbours build it at start
-// beside the song's play state and keep it for the program's life; the panels borrow it.
+// the session, whose drive tells the latter what the song does and whose feeds tell them the total score.
+// The shell's neighbours build it at start beside the song's play state and keep it for the program's life,
+// and hand it to both panels by reference.
 //
 // The session runs while a panel lends it its song lists (Start): then its window, the status listener on
 // the song player, the worker's thread and the feeds' painters on the frame passes exist; Stop takes them
 // down again, the worker's pending results going with the window. The window also lives while the
-// download queue is attached. What the parts need of the program around
-// them goes through ISongSessionHost, in song terms. UI thread, except what the parts say of their own
-// entries.
+// download queue is attached. The feeds' current song is the lent lists'; the session makes the grade view
+// and starts the lyric manager's worker before the first song (LoadLyricStyle). What the parts need of the
+// program around them goes through ISongSessionHost, in song terms. UI thread, except what the parts say of
+// their own entries.
 #pragma once
 
 #include <atomic>
 #include <memory>
 #include <vector>
 
+#include "karaoke/AbsentSongLists.h"
 #include "karaoke/SongControl.h"
 #include "karaoke/SongPlayState.h"
 #include "karaoke/SongStateListeners.h"
@@ -50,8 +53,15 @@ public:
     // could not be made. A second Start lends other lists to the running session.
     bool Start(ISongSessionLists& lists);
     // The worker stopped (the quit goes behind the tasks already posted), the listener and painters taken
-    // back, the window gone with whatever was still queued for it. Safe to call twice.
+    // back, the window gone with whatever was still queued for it, and the lyric manager's worker stopped
+    // when LoadLyricStyle started it. Safe to call twice.
     void Stop();
+    // Before the first song or media file: the lyric style read, the grade view made and the lyric
+    // manager's worker started. Later calls do nothing.
+    void LoadLyricStyle();
+    // The scoring part started with the feeds as its listener, from the program's folder; nothing once it
+    // runs.
+    void InitGradeModule();
     bool IsRunning() const { return m_running; }
     // The mailbox while running or while the download queue is attached; null otherwise.
     HWND GetWindow() const { return m_window; }
@@ -83,9 +93,14 @@ public:
     // false when it was not queued, the text then freed.
     bool PostWorkerTask(int code, std::unique_ptr<CString> text);
 
+    // The song lists' own plays: the song of a row of the lent lists starts (as a double-click on it), or
+    // starts again from its beginning.
+    void PlayRow(int row);
+    void RestartRow(int row);
+
     // ISongControl: the render panel's calls, answered as without a song while the session does not run.
     int GetSongPosition() override;
-    CString FormatSongLength(int seconds) override;
+    CString FormatSongPosition(int seconds) override;
     CString GetSongTitle() override;
     CString GetSongName() override;
     void ResumeSong() override;
@@ -95,7 +110,7 @@ public:
     void PlayNextSong() override;
     void StopSong() override;
     void PlaySelectedSong() override;
-    bool IsSongLoaded() override;
+    bool IsSongDownloading() override;
     void SeekSong(int seconds) override;
     void PauseSong(int on) override;
     void PostTrackSwitch(int value) override;
@@ -115,13 +130,18 @@ private:
     // The mailbox made when missing; false when it could not be.
     bool MakeWindow();
     void DestroyWindowIfIdle();
+    // The lent lists, or lists without a song between two lendings.
+    ISongSessionLists& Lists();
+    void StopLyricWorker();
 
     CSongPlayState& m_state;
     ISongSessionHost& m_host;
     ISongSessionLists* m_lists = nullptr;
+    CAbsentSongLists m_noLists;
     HWND m_window = nullptr;
     std::atomic<HWND> m_mailbox{nullptr};
     bool m_running = false;
+    bool m_lyricWorkerStarted = false;
     std::vector<ISongQueueListener*> m_queueListeners;
     CSongStateListeners m_stateListeners;
     std::unique_ptr<PlaybackHost> m_playbackHost;

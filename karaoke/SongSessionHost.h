@@ -1,13 +1,19 @@
 // ISongSessionHost: what the song session needs of the program around it, in song terms: the render panel's
 // microphone set-up, recording and soft-mix test, the main window's advertisement, message boxes over the
 // song lists, the decoder page, the sound test's dialog and recordings, the media file that shares the sound
-// module with the songs, and the lyric search window. The shell answers it (CShellSongSessionHost); each call
-// answers as if the window were not there while it is not. UI thread, except GetMediaPlayState (the playback
-// worker's thread).
+// module with the songs, the lyric search window, the desktop lyrics and their toolbar, the grade view's
+// owner setting and the frame loop's passes the feeds paint in. The shell answers it
+// (CShellSongSessionHost); each call answers as if the window were not there while it is not. UI thread,
+// except GetMediaPlayState (the playback worker's thread).
 #pragma once
 
 #include "platform/base/CString.h"
 #include "platform/base/WinTypes.h"
+
+class IDeskLyricsView;
+class ILyricToolbarView;
+class IFrameLyricOverlay;
+class IFrameGradeOverlay;
 
 class ISongSessionHost {
 public:
@@ -34,9 +40,7 @@ public:
     virtual void StopMixRecording() = 0;
     virtual void RunSoftMixTest() = 0;
 
-    // --- The media file played as a source, and the lyric style it shares with the songs ---
-    // The lyric style loaded and the grade view made when missing.
-    virtual void LoadLyricStyle() = 0;
+    // --- The media file played as a source ---
     // The media-player source's sound (muted while a song plays).
     virtual void MuteMediaSource(bool mute) = 0;
     virtual void StopMedia() = 0;
@@ -46,4 +50,15 @@ public:
     // --- The lyric search window: exists / closed because the song's lyric comes with it.
     virtual bool LyricSearchExists() = 0;
     virtual void CloseLyricSearch() = 0;
+
+    // --- The lyric and score feeds ---
+    // The desktop lyrics and the lyric toolbar: views that stay valid while the windows come and go.
+    virtual IDeskLyricsView& DeskLyrics() = 0;
+    virtual ILyricToolbarView& LyricToolbar() = 0;
+    // The grade-view owner value of the downloaded notice settings (VexaGradeViewUserOwner); 1 makes the
+    // grade view's own score the one reported.
+    virtual int GetGradeViewUserOwner() = 0;
+    // The feeds' lyric and grade painters into the frame loop's passes while the session runs; both null
+    // takes them out again.
+    virtual void SetFrameOverlays(IFrameLyricOverlay* lyric, IFrameGradeOverlay* grade) = 0;
 };

@@ -6,6 +6,9 @@
 // (the next song after an end) does so after the call has returned.
 #pragma once
 
+#include <cstdint>
+#include <string>
+
 // Why the song stopped.
 enum class SongStopReason {
     // The user's stop, or a scoring song's end (its score is shown before anything follows).
@@ -31,4 +34,8 @@ public:
     virtual void OnSongProgress() = 0;
     virtual void OnSongPaused() = 0;
     virtual void OnSongStopped(SongStopReason reason) = 0;
+    // A scoring song's total score, as the client channel's score block takes it: the five sub-scores
+    // (pitch, rhythm, stability, completeness, rows scored), the score and the song's name (UTF-8). Told
+    // from the frame tick's grade painter, which runs on the UI thread.
+    virtual void OnSongTotalScore(const std::int32_t subScores[5], int score, const std::string& song) = 0;
 };

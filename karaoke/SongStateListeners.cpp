@@ -48,3 +48,8 @@ void CSongStateListeners::OnSongPaused() {
 void CSongStateListeners::OnSongStopped(SongStopReason reason) {
     TellEach([&](ISongStateListener& l) { l.OnSongStopped(reason); });
 }
+
+void CSongStateListeners::OnSongTotalScore(const std::int32_t subScores[5], int score,
+                                           const std::string& song) {
+    TellEach([&](ISongStateListener& l) { l.OnSongTotalScore(subScores, score, song); });
+}

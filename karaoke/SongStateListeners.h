@@ -21,6 +21,7 @@ public:
     void OnSongProgress() override;
     void OnSongPaused() override;
     void OnSongStopped(SongStopReason reason) override;
+    void OnSongTotalScore(const std::int32_t subScores[5], int score, const std::string& song) override;
 
 private:
     template <typename Call>

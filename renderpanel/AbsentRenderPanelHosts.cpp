@@ -211,7 +211,7 @@ public:
 class CAbsentSongControl final : public ISongControl, AbsentCalls<kSongRole> {
 public:
     int GetSongPosition() override { return Absent(__func__, 0); }
-    CString FormatSongLength(int) override { return Absent(__func__, CString()); }
+    CString FormatSongPosition(int) override { return Absent(__func__, CString()); }
     CString GetSongTitle() override { return Absent(__func__, CString()); }
     CString GetSongName() override { return Absent(__func__, CString()); }
     void ResumeSong() override { Absent(__func__); }
@@ -221,7 +221,7 @@ public:
     void PlayNextSong() override { Absent(__func__); }
     void StopSong() override { Absent(__func__); }
     void PlaySelectedSong() override { Absent(__func__); }
-    bool IsSongLoaded() override { return Absent(__func__, false); }
+    bool IsSongDownloading() override { return Absent(__func__, false); }
     void SeekSong(int) override { Absent(__func__); }
     void PauseSong(int) override { Absent(__func__); }
     void PostTrackSwitch(int) override { Absent(__func__); }

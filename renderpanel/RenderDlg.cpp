@@ -75,10 +75,11 @@ BOOL PostSongLength(HWND panel, double length, double position) {
 // The song's state as the song session tells it, posted to the panel's own window and handled there. The
 // session tells it from inside its own work (a player's status, a button's call on the session), and the
 // handlers call the session back (a stop that lets the play mode choose plays the next song) and read the
-// player it has just set; they run after that work has returned, in the order the session told them.
+// player it has just set; they run after that work has returned, in the order the session told them. The
+// total score only writes into the client channel, so it is written at once.
 class CRenderDlg::SongStateListener final : public ISongStateListener {
 public:
-    explicit SongStateListener(HWND panel) : m_panel(panel) {}
+    explicit SongStateListener(CRenderDlg& panel) : m_owner(panel), m_panel(panel.m_hWnd) {}
     void OnSongPlayState(int leftVocal, int trackMode) override {
         Post(WM_USER_PLAY_STATE, WPARAM(leftVocal), LPARAM(trackMode));
     }
@@ -86,11 +87,14 @@ public:
     void OnSongLength(double length, double position) override {
         (void)PostSongLength(m_panel, length, position);
     }
-    void OnSongStarted() override { Post(WM_USER_SONG_STARTED, 1); }
-    void OnSongProgress() override { Post(WM_USER_SONG_STARTED, 0); }
+    void OnSongStarted() override { Post(WM_USER_SONG_STARTED, renderpanel::kSongJustStarted); }
+    void OnSongProgress() override { Post(WM_USER_SONG_STARTED, renderpanel::kSongProgressTick); }
     void OnSongPaused() override { Post(WM_USER_SONG_PAUSED, 0); }
     void OnSongStopped(SongStopReason reason) override {
         Post(WM_USER_SONG_STOPPED, reason == SongStopReason::kPlayNext ? 2 : 0);
+    }
+    void OnSongTotalScore(const std::int32_t subScores[5], int score, const std::string& song) override {
+        (void)m_owner.WriteTotalGrade(subScores, score, song);
     }
 
 private:
@@ -98,6 +102,7 @@ private:
         (void)::PostMessage(m_panel, message, wParam, lParam);
     }
 
+    CRenderDlg& m_owner;
     HWND m_panel;
 };
 
@@ -184,7 +189,7 @@ const CMessageTable& CRenderDlg::MessageTable() {
 }
 
 BOOL CRenderDlg::OnInitDialog() {
-    m_songStateListener = std::make_unique<SongStateListener>(m_hWnd);
+    m_songStateListener = std::make_unique<SongStateListener>(*this);
     m_songStateSource = &Hosts().songControl;
     m_songStateSource->AddStateListener(m_songStateListener.get());
     // Other processes may send only what the list names (see the messages' header).
@@ -354,10 +359,10 @@ LRESULT CRenderDlg::OnSongStarted(WPARAM wParam, LPARAM) {
     const CRenderPanelHosts& hosts = Hosts();
     const int position = hosts.songControl.GetSongPosition();
     if (m_progress.m_hWnd != nullptr) m_progress.SetPos(position);
-    SetPlayLength(hosts.songControl.FormatSongLength(position));
+    SetPlayLength(hosts.songControl.FormatSongPosition(position));
     EnableButton(ID_BT_LAST, TRUE);
     EnableButton(ID_BT_NEXT, TRUE);
-    if (wParam == 1) {
+    if (wParam == renderpanel::kSongJustStarted) {
         EnableButton(ID_BT_STOP, TRUE);
         SetButtonState(ID_BT_PLAY, 1);
         m_songInfo.StartScroll();

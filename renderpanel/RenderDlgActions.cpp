@@ -268,7 +268,7 @@ void CRenderDlg::OnProgressReleased(NMHDR*, LRESULT* result) {
     if (result != nullptr) *result = 0;
     const CRenderPanelHosts& hosts = Hosts();
     CSkinSlider* slider = GetProgressSlider();
-    if ((slider != nullptr && slider->IsDragging()) || hosts.songControl.IsSongLoaded()) return;
+    if ((slider != nullptr && slider->IsDragging()) || hosts.songControl.IsSongDownloading()) return;
     if (m_song->scoringSong.load()) {
         // Such a song cannot be sought: the thumb goes back to where the song plays.
         if (m_progress.m_hWnd != nullptr) m_progress.SetPos(hosts.songControl.GetSongPosition());

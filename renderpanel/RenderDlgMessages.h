@@ -14,7 +14,11 @@ namespace renderpanel {
 
 // The song's state as the song session tells the panel's listener, which posts it to the panel's own window
 // (+1 to +4, +8, and +11 below).
-constexpr UINT WM_USER_SONG_STARTED = WM_USER + 1;  // wParam 1 the song started, 0 a progress tick
+constexpr UINT WM_USER_SONG_STARTED = WM_USER + 1;  // wParam below: started, or a progress tick
+// WM_USER_SONG_STARTED's wParam: the song has just started, or it plays on (the 100 ms progress tick, whose
+// first one after a pause shows the song playing again).
+constexpr WPARAM kSongJustStarted = 1;
+constexpr WPARAM kSongProgressTick = 0;
 constexpr UINT WM_USER_SONG_OPENING = WM_USER + 2;
 constexpr UINT WM_USER_SONG_STOPPED = WM_USER + 3;  // wParam 2: let the play mode choose the next song
 constexpr UINT WM_USER_SONG_PAUSED = WM_USER + 4;

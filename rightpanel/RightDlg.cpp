@@ -15,13 +15,13 @@
 #include "interfaces/SourceCommands.h"
 #include "karaoke/MediaSession.h"
 #include "karaoke/MediaSessionHost.h"
+#include "karaoke/AbsentSongSessionHost.h"
 #include "karaoke/PAvSoundMgr.h"
 #include "karaoke/SongFeeds.h"
 #include "karaoke/SongPlayState.h"
 #include "karaoke/SongPlayback.h"
 #include "karaoke/SongSession.h"
 #include "karaoke/SongSessionLists.h"
-#include "lyrics/LyricMgr.h"
 #include "platform/audio/PlaySound.h"
 #include "platform/controls/ListView.h"
 #include "platform/mfc/CDC.h"
@@ -50,6 +50,7 @@
 #include "rightpanel/SpecialEffects.h"
 #include "rightpanel/TabBarHost.h"
 #include "rightpanel/VideoSourceSelection.h"
+#include "skin/MessageBoxEx.h"
 #include "video/FrameNeighbours.h"
 
 namespace {
@@ -95,6 +96,21 @@ constexpr COLORREF kFrameLine = 0xB58555;
 constexpr COLORREF kCueText = 0xC0C0C0;
 constexpr UINT IDR_DROP_GIF = 1538;
 constexpr int kRowIndent = 9;
+
+// A song session of a panel made alone shows its message boxes without an owner.
+class CPanelAloneSessionHost final : public CAbsentSongSessionHost {
+public:
+    int ShowMessage(bool, const CString& text, const CString& caption, UINT type) override {
+        return CMessageBoxEx::Show(nullptr, text.GetString(), caption.GetString(), type);
+    }
+};
+
+CSongSession& PanelAloneSession() {
+    static CSongPlayState state;
+    static CPanelAloneSessionHost host;
+    static CSongSession session{state, host};
+    return session;
+}
 
 std::unique_ptr<CRightDlg>& Slot() {
     static std::unique_ptr<CRightDlg> instance;
@@ -263,8 +279,18 @@ const CMessageTable& CRightDlg::MessageTable() {
     return table;
 }
 
+CRightDlg* CRightDlg::Instance(CSongSession& session) {
+    if (!Slot()) Slot() = std::make_unique<CRightDlg>(session);
+    if (&Slot()->m_session != &session)
+        LOG_AT(LOG_ERROR, "The right-hand panel was made before the song session was handed to it.");
+    return Slot().get();
+}
+
 CRightDlg* CRightDlg::Instance() {
-    if (!Slot()) Slot() = std::make_unique<CRightDlg>();
+    if (!Slot()) {
+        LOG_AT(LOG_ERROR, "The right-hand panel is made without the program's song session.");
+        Slot() = std::make_unique<CRightDlg>(PanelAloneSession());
+    }
     return Slot().get();
 }
 
@@ -276,10 +302,8 @@ BOOL CRightDlg::Exists() {
     return Slot() ? TRUE : FALSE;
 }
 
-CRightDlg::CRightDlg()
-    : CBmpBkDlg(IDD_RIGHT_PANEL, nullptr),
-      m_session(RightNeighbours::Get().SongSession()),
-      m_playState(m_session.PlayState()) {
+CRightDlg::CRightDlg(CSongSession& session)
+    : CBmpBkDlg(IDD_RIGHT_PANEL, nullptr), m_session(session), m_playState(m_session.PlayState()) {
     IRightPanelHost& host = *this;
     m_specialEffects = std::make_unique<CSpecialEffects>(host);
     m_selectedEffects = std::make_unique<CSelectedEffects>(host, *m_specialEffects);
@@ -995,10 +1019,6 @@ BOOL CRightDlg::DestroyWindow() {
     Media().DropLists();
     ReleaseEffectPages(0);
     ReleaseSourcePanels(0);
-    if (CLyricMgr::Exists()) {
-        CLyricMgr::Instance()->Stop();
-        CLyricMgr::Release();
-    }
     n.ReleaseSoundTest();
     if (m_pageLink && &PanelNeighbours::Panel() == m_pageLink.get()) PanelNeighbours::Install(nullptr);
     if (m_pageServices && &PageServices::Get() == m_pageServices.get()) PageServices::Install(nullptr);

@@ -115,11 +115,15 @@ constexpr UINT_PTR kTimerEmptyListHint = 5;
 // they ask of it through IRightPanelHost; the parts are its own, made with it and gone with it.
 class CRightDlg : public CBmpBkDlg, private IRightPanelHost {
 public:
+    // The panel, made over session when missing. A panel made without one (Instance()) plays its songs on
+    // a song session of its own, which no other part sees.
+    static CRightDlg* Instance(CSongSession& session);
     static CRightDlg* Instance();
     static void Release();
     static BOOL Exists();
 
-    CRightDlg();
+    // session outlives the panel: the panel lends it its song lists while its window lives.
+    explicit CRightDlg(CSongSession& session);
     ~CRightDlg() override;
 
     // The windows around the panel, handed in by its owner before the panel's window is made (the tab bar
@@ -444,7 +448,6 @@ public:
     void StopMedia() override;
     void StopVideoFile() override;
     void LoadLyricStyle() override;
-    void CreateGradeView();
     void RegisterPlayerListeners();
     void InitGradeModule();
     // At the panel's shut-down: the play counts of the song map, waiting at most 1500 ms for the upload.

@@ -13,12 +13,10 @@
 #include "interfaces/SourcePanelMessages.h"
 #include "karaoke/MediaSession.h"
 #include "karaoke/ScoreReports.h"
-#include "karaoke/SongFeedNeighbours.h"
 #include "karaoke/SongFeeds.h"
 #include "karaoke/SongPlayState.h"
 #include "karaoke/SongSession.h"
 #include "karaoke/SongStore.h"
-#include "lyrics/LyricMgr.h"
 #include "online/ServiceSettings.h"
 #include "platform/ui/Window.h"
 #include "rightpanel/MediaBarHost.h"
@@ -103,19 +101,10 @@ LRESULT CRightDlg::OnMediaLists(WPARAM wParam, LPARAM lParam) {
 // ---- Lyric and score feeds --------------------------------------------------------------------------------
 
 void CRightDlg::LoadLyricStyle() {
-    if (m_session.Feeds().IsGradeViewCreated()) return;
-    m_session.Feeds().LoadLyricStyle();
-    CreateGradeView();
-}
-
-void CRightDlg::CreateGradeView() {
-    if (m_session.Feeds().IsGradeViewCreated()) return;
-    m_session.Feeds().CreateGradeView(SongFeedNeighbours::Get().GetGradeViewCreator());
+    // The session makes the grade view and starts the lyric worker once; the media file's pictures come
+    // through the panel's media route.
+    m_session.LoadLyricStyle();
     RegisterPlayerListeners();
-    // The lyric manager's worker starts with the view; the panel stops and releases it as it goes.
-    CLyricMgr* lyrics = CLyricMgr::Instance();
-    if (lyrics->GetThreadHandle() == nullptr && lyrics->Create(THREAD_NO_WATCHDOG) == 0)
-        LOG_AT(LOG_ERROR, "The lyric manager could not start.");
 }
 
 void CRightDlg::RegisterPlayerListeners() {
@@ -125,7 +114,7 @@ void CRightDlg::RegisterPlayerListeners() {
 }
 
 void CRightDlg::InitGradeModule() {
-    m_session.Feeds().InitGradeModule(SongFeedNeighbours::Get().GetModuleFolder());
+    m_session.InitGradeModule();
 }
 
 void CRightDlg::UploadPlayCounts() {

@@ -34,7 +34,7 @@ constexpr int kAnswerYes = 6;
 // that installed it. UI thread.
 class PanelSongClock final : public ISoundTestSongClock {
 public:
-    double GetSongPosition() override { return m_playback != nullptr ? m_playback->GetSongLength() : 0.0; }
+    double GetSongPosition() override { return m_playback != nullptr ? m_playback->GetSongPosition() : 0.0; }
     const CSongPlayback* m_playback = nullptr;
 };
 

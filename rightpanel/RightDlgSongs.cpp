@@ -111,16 +111,14 @@ public:
         return state != 0 ? state : SONG_PLAYER_STOPPED;
     }
     void PlaySelectedSong(int row) override {
-        m_panel.m_session.Playback().PickRow(row);
-        m_panel.m_session.Playback().PlaySelectedSong();
+        m_panel.m_session.PlayRow(row);
         m_panel.m_playState.userStop.store(false);
     }
     void RestartSong(int row) override {
-        m_panel.m_session.Playback().PickRow(row);
-        m_panel.m_session.Playback().RestartSong();
+        m_panel.m_session.RestartRow(row);
         m_panel.m_playState.userStop.store(false);
     }
-    void PlayNextSong() override { m_panel.m_session.Playback().PlayNextSong(); }
+    void PlayNextSong() override { m_panel.m_session.PlayNextSong(); }
     std::vector<CString> ChooseAudioFiles() override {
         static constexpr wchar_t kTypes[] = L"*.mp3;*.wma;*.wav;*.ogg;*.aac;*.ape;*.flac;*.m4a;*.wav";
         const CString filter = CString(L"\x97F3\x9891\x6587\x4EF6\xFF08\x6240\x6709\x7C7B\x578B\xFF09|") +

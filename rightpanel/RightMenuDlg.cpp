@@ -155,8 +155,8 @@ CString CRightMenuDlg::GetSkinFile() {
 
 BOOL CRightMenuDlg::OnInitDialog() {
     m_badgeListener = std::make_unique<BadgeListener>(*this);
-    m_badgeSession = &RightNeighbours::Get().SongSession();
-    m_badgeSession->AddQueueListener(m_badgeListener.get());
+    m_badgeSession = m_session;
+    if (m_badgeSession != nullptr) m_badgeSession->AddQueueListener(m_badgeListener.get());
     // Other processes may send only what the list names (see the messages' header).
     (void)ui::AcceptMessagesFromOutside(kRightMenuClass, tabbar::kAcceptedFromOutside.data(),
                                         tabbar::kAcceptedFromOutside.size());
@@ -196,7 +196,7 @@ BOOL CRightMenuDlg::OnInitDialog() {
     m_libraryLink = std::make_unique<LibraryLink>(*this);
     SetKtvListNeighbours(m_libraryLink.get());
     (void)RightNeighbours::Get().CreateLibraryWindow(m_hWnd, body);
-    CRightDlg* panel = CRightDlg::Instance();
+    CRightDlg* panel = m_session != nullptr ? CRightDlg::Instance(*m_session) : CRightDlg::Instance();
     if (m_panelHosts) panel->AttachHosts(*m_panelHosts);
     if (panel->m_hWnd == nullptr && !panel->Create(IDD_RIGHT_PANEL, this))
         LOG_AT(LOG_ERROR, "The right-hand panel could not be created.");

@@ -54,9 +54,13 @@ public:
     explicit CRightMenuDlg(CWnd* pParent);
     ~CRightMenuDlg() override;
 
-    // The windows around the right-hand panel, handed in by the bar's owner before the bar's window is made;
-    // the bar hands them to the panel it makes.
-    void AttachPanelHosts(const CRightDlgHosts& hosts) { m_panelHosts.emplace(hosts); }
+    // The windows around the right-hand panel and the program's song session, handed in by the bar's owner
+    // before the bar's window is made; the bar hands them to the panel it makes, and its badge counts the
+    // session's download queue. Both outlive the bar.
+    void AttachPanelHosts(const CRightDlgHosts& hosts, CSongSession& session) {
+        m_panelHosts.emplace(hosts);
+        m_session = &session;
+    }
 
     BOOL DestroyWindow() override;
     BOOL OnInitDialog() override;
@@ -100,6 +104,7 @@ protected:
 
 private:
     std::optional<CRightDlgHosts> m_panelHosts;
+    CSongSession* m_session = nullptr;
 
     void CreateTabButtons();
     void EnableTabButtons(int current);

@@ -3,31 +3,14 @@
 #include <cwchar>
 
 #include "core/AbsentNeighbour.h"
-#include "karaoke/AbsentSongSessionHost.h"
-#include "karaoke/SongPlayState.h"
-#include "karaoke/SongSession.h"
-#include "skin/MessageBoxEx.h"
 
 namespace {
-
-// A song session of a panel made alone shows its message boxes without an owner.
-class CPanelAloneSessionHost final : public CAbsentSongSessionHost {
-public:
-    int ShowMessage(bool, const CString& text, const CString& caption, UINT type) override {
-        return CMessageBoxEx::Show(nullptr, text.GetString(), caption.GetString(), type);
-    }
-};
 
 // The neighbours while the shell has none installed: a panel made without the main window, or a call that
 // comes after the tab bar went. Nothing is made, opened or marked; each kind of call says once in the error
 // log that it reached nobody.
 class CAbsentRightNeighbours final : public IRightNeighbours {
 public:
-    // A panel made alone keeps a song session of its own, which no other part sees.
-    CSongSession& SongSession() override {
-        Absent("SongSession");
-        return m_ownSession;
-    }
     void ReleaseFilterDialog() override { Absent("ReleaseFilterDialog"); }
     void ReinitPageModule(int) override { Absent("ReinitPageModule"); }
     void ReleaseSoundTest() override { Absent("ReleaseSoundTest"); }
@@ -62,9 +45,6 @@ public:
 
 private:
     static void Absent(const char* call) { LogAbsentNeighbour("IRightNeighbours", call); }
-    CSongPlayState m_ownState;
-    CPanelAloneSessionHost m_ownHost;
-    CSongSession m_ownSession{m_ownState, m_ownHost};
 };
 
 IRightNeighbours*& Installed() {

@@ -10,7 +10,6 @@
 #include "platform/base/WinTypes.h"
 #include "rightpanel/EffectPages.h"
 
-class CSongSession;
 class CWnd;
 struct EffectDownloadTarget;
 struct LyricSearchRequest;
@@ -18,11 +17,6 @@ struct LyricSearchRequest;
 class IRightNeighbours {
 public:
     virtual ~IRightNeighbours() = default;
-
-    // The song session the shell built for the program (its drive, worker and feeds over the song's play
-    // state, which the render panel shares); it outlives the panel, which takes it once as it is made, lends
-    // it its song lists while its window lives and takes them back as it goes.
-    virtual CSongSession& SongSession() = 0;
 
     // The colour page's filter dialog, destroyed before the page goes.
     virtual void ReleaseFilterDialog() = 0;

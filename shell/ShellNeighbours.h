@@ -24,8 +24,9 @@ public:
     // Stops the song and forgets the user's own stop.
     virtual void StopSong() = 0;
     virtual void AddToMySongs(const CString& text, int flag) = 0;
-    // The song session over that play state: built with these neighbours and living as long as they do; the
-    // right-hand panel lends it its song lists while it lives and drives it, the lyric tools read its feeds.
+    // The song session over that play state: built with these neighbours and living as long as they do,
+    // handed by reference to both panels (the tab bar hands it to the right-hand panel it makes, which lends
+    // it its song lists while it lives); the lyric tools read its feeds.
     virtual CSongSession& SongSession() = 0;
     // The media session beside it, over the same play state: the render panel and its media bar drive it,
     // the right-hand panel hands it the media source page's lists.

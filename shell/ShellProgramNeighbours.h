@@ -117,7 +117,7 @@ private:
     // first; the media session's host posts to the song session's worker only while both live.
     CShellMediaSessionHost m_mediaSessionHost{m_songSession};
     CMediaSession m_mediaSession{m_songPlayState, m_mediaSessionHost, FrameNeighbours::MediaRoute()};
-    CShellSongSessionHost m_songSessionHost{m_mediaSession};
+    CShellSongSessionHost m_songSessionHost{m_mediaSession, this};
     CSongSession m_songSession{m_songPlayState, m_songSessionHost};
     // The main window's other parts as the right-hand panel asks for them, handed to it with the tab bar.
     CShellPanelParts m_panelParts{*this};

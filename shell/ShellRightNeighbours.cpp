@@ -19,10 +19,6 @@
 #include "webpages/EffectDownloadDlg.h"
 #include "webpages/KtvListDlg.h"
 
-CSongSession& CShellRightNeighbours::SongSession() {
-    return m_hosts.song.SongSession();
-}
-
 void CShellRightNeighbours::ReleaseFilterDialog() {
     if (CFilterEffectDialog::Exists()) CFilterEffectDialog::Release();
 }

@@ -13,8 +13,6 @@ class CShellRightNeighbours : public IRightNeighbours {
 public:
     explicit CShellRightNeighbours(const CMainWindowHosts& hosts) : m_hosts(hosts) {}
 
-    // The shell's one song session.
-    CSongSession& SongSession() override;
     void ReleaseFilterDialog() override;
     void ReinitPageModule(int pageId) override;
     void ReleaseSoundTest() override;

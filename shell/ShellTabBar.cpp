@@ -18,7 +18,6 @@
 #include "shell/ShellNeighbours.h"
 #include "shell/ShellOnlineNeighbours.h"
 #include "shell/ShellPanelLinks.h"
-#include "shell/ShellPlaybackNeighbours.h"
 #include "shell/ShellProgramNeighbours.h"
 #include "shell/ShellRightNeighbours.h"
 #include "shell/VexaDlg.h"
@@ -72,13 +71,6 @@ std::unique_ptr<CShellRightNeighbours>& Installed() {
     return installed;
 }
 
-// The panel's media playback and song feeds reach the worker, the render panel, the desktop lyrics and the
-// frame passes through these while the bar lives.
-std::unique_ptr<CShellSongFeedNeighbours>& InstalledFeeds() {
-    static std::unique_ptr<CShellSongFeedNeighbours> installed;
-    return installed;
-}
-
 std::unique_ptr<CShellOnlineNeighbours>& InstalledOnline() {
     static std::unique_ptr<CShellOnlineNeighbours> installed;
     return installed;
@@ -121,12 +113,8 @@ HWND CShellNeighbours::CreateTabBar(HWND owner) {
         RightNeighbours::Install(Installed().get());
         EffectPreviewNeighbours::Install(&EffectPreview());
     }
-    if (!InstalledFeeds()) {
-        InstalledFeeds() = std::make_unique<CShellSongFeedNeighbours>(*this, *this);
-        SongFeedNeighbours::Install(InstalledFeeds().get());
-    }
     CRightMenuDlg* bar = CRightMenuDlg::Instance(CWnd::FromHandle(owner));
-    bar->AttachPanelHosts(g_panelLinks.Hosts(m_panelParts, m_mediaSession));
+    bar->AttachPanelHosts(g_panelLinks.Hosts(m_panelParts, m_mediaSession), SongSession());
     if (bar->m_hWnd == nullptr && !bar->Create(IDD_RIGHT_MENU, CWnd::FromHandle(owner))) {
         LOG_AT(LOG_ERROR, "The tab bar window could not be created.");
         DestroyTabBar();
@@ -152,7 +140,4 @@ void CShellNeighbours::DestroyTabBar() {
     if (Installed() && &RightNeighbours::Get() == Installed().get()) RightNeighbours::Install(nullptr);
     if (&EffectPreviewNeighbours::Window() == &EffectPreview()) EffectPreviewNeighbours::Install(nullptr);
     Installed().reset();
-    if (InstalledFeeds() && &SongFeedNeighbours::Get() == InstalledFeeds().get())
-        SongFeedNeighbours::Install(nullptr);
-    InstalledFeeds().reset();
 }

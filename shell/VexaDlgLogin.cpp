@@ -365,7 +365,7 @@ void CShellNeighbours::ApplyLyricStyle() {
     // Before the grade view exists the style is read as it is made; once it exists, the user now in force
     // gets their own style applied, show type included.
     if (!feeds.IsGradeViewCreated()) {
-        m_songSessionHost.LoadLyricStyle();
+        m_songSession.LoadLyricStyle();
         return;
     }
     UserSettings& settings = *UserSettings::Instance();

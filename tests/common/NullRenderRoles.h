@@ -41,7 +41,7 @@ public:
     bool RightPanelExists() override { return false; }
     int GetRightPage() override { return 0; }
     int GetSongPosition() override { return 0; }
-    CString FormatSongLength(int seconds) override {
+    CString FormatSongPosition(int seconds) override {
         CString text;
         text.Format(L"%02d:%02d", seconds / 60, seconds % 60);
         return text;
@@ -89,7 +89,7 @@ public:
     void ClearSelectedEffects() override {}
     bool CreateHostFrame() override { return false; }
     void DeleteHostFrame() override {}
-    bool IsSongLoaded() override { return false; }
+    bool IsSongDownloading() override { return false; }
     void SeekSong(int) override {}
     void PauseSong(int) override {}
     void PlayPromptSong() override {}

@@ -21,6 +21,7 @@ public:
     void OnSongProgress() override {}
     void OnSongPaused() override {}
     void OnSongStopped(SongStopReason) override {}
+    void OnSongTotalScore(const std::int32_t[5], int, const std::string&) override {}
 };
 
 class NullSongPlaybackHost : public ISongPlaybackHost, public CAbsentSongLists {

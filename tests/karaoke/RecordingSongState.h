@@ -30,6 +30,11 @@ public:
     void OnSongStopped(SongStopReason reason) override {
         told.emplace_back(reason == SongStopReason::kPlayNext ? "stopped, next" : "stopped");
     }
+    void OnSongTotalScore(const std::int32_t subScores[5], int score, const std::string& song) override {
+        std::string text = "total score";
+        for (int i = 0; i < 5; ++i) text += " " + std::to_string(subScores[i]);
+        told.push_back(text + " " + std::to_string(score) + " " + song);
+    }
 };
 
 }  // namespace playback_test

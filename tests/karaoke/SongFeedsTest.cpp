@@ -89,8 +89,10 @@ public:
     void ToggleDoubleLine(int show) override {
         calls.push_back("ToggleDoubleLine(" + std::to_string(show) + ")");
     }
+    void PostClose() override { ++closes; }
 
     bool exists = true;
+    int closes = 0;
     bool doubleLine = false;
     std::vector<std::string> calls;
     std::vector<float> progresses;
@@ -115,7 +117,6 @@ public:
     CString GetSingerName() override { return song.singer; }
     IDeskLyricsView& DeskLyrics() override { return desk; }
     ILyricToolbarView& LyricToolbar() override { return toolbar; }
-    void PostCloseDesktopLyrics() override { ++closes; }
     void ArmTimer(UINT_PTR id, UINT ms) override {
         timers.push_back("arm " + std::to_string(id) + " " + std::to_string(ms));
     }
@@ -137,7 +138,6 @@ public:
     SongInfo song;
     FakeDesk desk;
     FakeToolbar toolbar;
-    int closes = 0;
     int searchCloses = 0;
     int userOwner = 0;
     std::vector<std::string> timers;
@@ -310,7 +310,7 @@ TEST_F(SongFeedsTest, TheCloseRequestClosesTheWindowAndStopsTheTimer) {
     m_feeds.SetSongTimer(true);
     m_feeds.SetCloseRequest(true);
     m_feeds.OnLyricTimer();
-    EXPECT_EQ(m_host.closes, 1);
+    EXPECT_EQ(m_host.desk.closes, 1);
     EXPECT_TRUE(m_feeds.GetCloseRequest()) << "kept while the window still exists";
     EXPECT_EQ(m_host.timers, (std::vector<std::string>{"arm 404 25", "kill 404"}));
     m_host.desk.exists = false;

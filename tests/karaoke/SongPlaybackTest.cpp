@@ -649,11 +649,11 @@ TEST_F(SongPlaybackTest, PlayerControlsKeepScoringSongsWhole) {
     EXPECT_EQ(m_host.tasks, (std::vector<std::string>{"2 1", "3 2"}));
 
     m_parts.position = 3725.9;
-    EXPECT_EQ(m_playback.FormatSongLength(), CString(L"01:02:05"));
+    EXPECT_EQ(m_playback.FormatSongPosition(), CString(L"01:02:05"));
     m_parts.position = 65.5;
-    EXPECT_EQ(m_playback.FormatSongLength(), CString(L"01:05"));
+    EXPECT_EQ(m_playback.FormatSongPosition(), CString(L"01:05"));
     FakePlayerParts::Uninstall();
-    EXPECT_EQ(m_playback.FormatSongLength(), CString(L"00:00"));
+    EXPECT_EQ(m_playback.FormatSongPosition(), CString(L"00:00"));
     EXPECT_FALSE(m_playback.PauseSong(true));
 }
 

@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "audio/CInitModules.h"
+#include "interfaces/IGradeModule.h"
 #include "interfaces/IPlayerStatusListener.h"
 #include "karaoke/AbsentSongSessionHost.h"
 #include "karaoke/PAvSoundMgr.h"
@@ -22,6 +24,7 @@
 #include "karaoke/SongSession.h"
 #include "karaoke/SongSessionLists.h"
 #include "karaoke/SongSessionMessages.h"
+#include "lyrics/LyricMgr.h"
 #include "lyrics/SongInfo.h"
 #include "online/SongDownloadMessages.h"
 #include "platform/ui/MessageQueue.h"
@@ -244,6 +247,35 @@ TEST_F(SongSessionTest, PlayPressedTravelsThroughTheSessionsWindowToItsListeners
     }
 }
 
+// Before the first song the session makes the grade view itself, with the creator of the grade-view module
+// the sound start-up loaded, and starts the lyric manager's worker with it; a second call makes nothing
+// more. The worker stops when the lists are taken back.
+int g_gradeViewsMade = 0;
+
+TEST_F(SongSessionTest, TheSessionMakesTheGradeViewAndRunsTheLyricWorker) {
+    g_gradeViewsMade = 0;
+    SoundModuleEntries entries;
+    entries.createGradeView = []() -> IGradeView* {
+        ++g_gradeViewsMade;
+        return nullptr;
+    };
+    // Without a manager creator the start-up fails, but the module's entries stand until the release.
+    EXPECT_EQ(CInitModules::Instance()->Init(entries), -1);
+    StartWith(L"/nonexistent/song.mp3");
+    ASSERT_FALSE(CLyricMgr::Exists() && CLyricMgr::Instance()->GetThreadHandle() != nullptr);
+
+    m_session.LoadLyricStyle();
+    m_session.LoadLyricStyle();
+    EXPECT_EQ(g_gradeViewsMade, 1);
+    EXPECT_TRUE(m_session.Feeds().IsGradeViewCreated());
+    ASSERT_TRUE(CLyricMgr::Exists());
+    EXPECT_NE(CLyricMgr::Instance()->GetThreadHandle(), nullptr) << "the lyric worker runs";
+
+    m_session.Stop();
+    EXPECT_FALSE(CLyricMgr::Exists()) << "the lyric worker went with the lists";
+    CInitModules::Release();
+}
+
 // A listener that takes a subscription back from inside a call, another's or its own: the one that left is
 // not told again, not even by the call under way. One subscribed twice hears each call once, and the
 // subscriptions do not depend on the session's running.
@@ -263,6 +295,7 @@ TEST_F(SongSessionTest, AListenerMayLeaveFromInsideACall) {
             m_session.RemoveStateListener(leaver);
         }
         void OnSongStopped(SongStopReason) override {}
+        void OnSongTotalScore(const std::int32_t[5], int, const std::string&) override {}
 
     private:
         CSongSession& m_session;

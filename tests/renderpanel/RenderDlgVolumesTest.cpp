@@ -39,8 +39,8 @@
 #include "renderpanel/RenderDlg.h"
 #include "skin/SkinButton.h"
 #include "tests/common/BuildPaths.h"
-#include "tests/common/NullRenderRoles.h"
 #include "tests/common/NullRenderPanelHosts.h"
+#include "tests/common/NullRenderRoles.h"
 #include "tests/common/NullSoundParts.h"
 #include "tests/common/TestSupport.h"
 #include "tests/ui/UiTestSupport.h"
@@ -139,7 +139,7 @@ struct FakeNeighbours : testing_support::NullRenderRoles,
         hostFrame = false;
     }
     void SetHostPipRect(const RECT& rect) override { hostRects.push_back(rect); }
-    bool IsSongLoaded() override { return songLoading; }
+    bool IsSongDownloading() override { return songLoading; }
     void SeekSong(int seconds) override { Log("SeekSong " + std::to_string(seconds)); }
     bool DesktopLyricsExists() override { return lyrics; }
     void CreateDesktopLyrics() override {

@@ -38,7 +38,7 @@ class EffectPageHostingTest : public paneltest::TabBarTest {
 protected:
     void SetUp() override {
         TabBarTest::SetUp();
-        ASSERT_NO_FATAL_FAILURE(StartTabBar(&m_program));
+        ASSERT_NO_FATAL_FAILURE(StartTabBar(m_program, m_program.Session()));
     }
     void TearDown() override {
         CloseTabBar();

@@ -16,7 +16,6 @@ namespace paneltest {
 
 class NullRightNeighbours : public IRightNeighbours {
 public:
-    CSongSession& SongSession() override { return session; }
     void ReleaseFilterDialog() override {}
     void ReinitPageModule(int) override {}
     void ReleaseSoundTest() override {}

@@ -49,7 +49,7 @@ class PageHostingTest : public paneltest::TabBarTest {
 protected:
     void SetUp() override {
         TabBarTest::SetUp();
-        ASSERT_NO_FATAL_FAILURE(StartTabBar(&m_program));
+        ASSERT_NO_FATAL_FAILURE(StartTabBar(m_program, m_program.Session()));
         UserSettings::Instance()->SetLyricSubtitle(L"");
     }
     void TearDown() override {

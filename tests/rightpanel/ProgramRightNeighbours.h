@@ -17,6 +17,8 @@ class ProgramRightNeighbours : private ProgramShell, public CShellRightNeighbour
 public:
     ProgramRightNeighbours() : CShellRightNeighbours(m_shell.Hosts()) {}
     void SetQuitEvent() override {}
+    // The shell's song session, which the shell hands the tab bar.
+    CSongSession& Session() { return m_shell.SongSession(); }
 };
 
 }  // namespace paneltest

@@ -40,6 +40,8 @@ protected:
         UrlConfig::Global() = UrlConfig();
         RightNeighbours::Install(&m_neighbours);
         ASSERT_NE(CLoadThumbMgr::Instance()->Create(THREAD_NO_WATCHDOG), 0);
+        // The panel plays on the neighbours' song session; the bar, handed no windows around, finds it made.
+        (void)CRightDlg::Instance(m_neighbours.session);
         CRightMenuDlg* bar = CRightMenuDlg::Instance(&m_parentWnd);
         ASSERT_TRUE(bar->Create(IDD_RIGHT_MENU, &m_parentWnd));
         bar->ShowWindow(SW_SHOW);

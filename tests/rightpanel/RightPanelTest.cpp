@@ -2052,8 +2052,8 @@ TEST_F(RightPanelSongsTest, ThePlayPictureStartsTheRowsSongThroughTheWorker) {
     uitest::Pump();
     EXPECT_TRUE(Panel().SongSession().Playback().IsProgressTimerArmed());
     parts.position = 61.0;
-    EXPECT_EQ(Panel().SongSession().Playback().FormatSongLength(), CString(L"01:01"));
-    EXPECT_FALSE(Panel().SongSession().IsSongLoaded()) << "the playing song's file is whole";
+    EXPECT_EQ(Panel().SongSession().Playback().FormatSongPosition(), CString(L"01:01"));
+    EXPECT_FALSE(Panel().SongSession().IsSongDownloading()) << "the playing song's file is whole";
     soundModuleManager.store(nullptr);
 }
 

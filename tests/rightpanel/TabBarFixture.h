@@ -26,12 +26,18 @@ protected:
     // The effect tab not yet pressed, the song mode off, the service's addresses as shipped, the panel's own
     // pages with the given neighbours (null: ones that answer "absent"), and the thumbnail loader running:
     // the general page asks it for its lists.
-    void StartTabBar(IRightNeighbours* neighbours) {
+    // The bar hands the panel the neighbours' song session.
+    void StartTabBar(NullRightNeighbours* neighbours) {
+        NullRightNeighbours& chosen = neighbours != nullptr ? *neighbours : m_nullNeighbours;
+        StartTabBar(chosen, chosen.session);
+    }
+    void StartTabBar(IRightNeighbours& neighbours, CSongSession& session) {
         CRightMenuDlg::ForgetEffectTabPressed();
         startKtvMode = 0;
         UrlConfig::Global() = UrlConfig();
         EffectPages::Reset();
-        RightNeighbours::Install(neighbours != nullptr ? neighbours : &m_nullNeighbours);
+        m_session = &session;
+        RightNeighbours::Install(&neighbours);
         ASSERT_NE(CLoadThumbMgr::Instance()->Create(THREAD_NO_WATCHDOG), 0);
     }
     // Destroys the bar and the panel it made, then lets their last messages go.
@@ -49,7 +55,7 @@ protected:
         CRightMenuDlg* bar = CRightMenuDlg::Instance(&m_parentWnd);
         // As the program makes it: the panel reaches the windows around it through the shell's links, and the
         // main window's other parts through the test's spy.
-        bar->AttachPanelHosts(m_panelLinks.Hosts(m_shellParts, m_nullNeighbours.media));
+        bar->AttachPanelHosts(m_panelLinks.Hosts(m_shellParts, m_nullNeighbours.media), *m_session);
         EXPECT_TRUE(bar->Create(IDD_RIGHT_MENU, &m_parentWnd));
         bar->MoveWindow(500, 0, 576, 642);
         bar->ShowWindow(SW_SHOW);
@@ -57,6 +63,8 @@ protected:
         return *bar;
     }
     NullRightNeighbours m_nullNeighbours;
+    // The song session the bar hands the panel.
+    CSongSession* m_session = &m_nullNeighbours.session;
     CShellPanelLinks m_panelLinks;
     ShellPartsSpy m_shellParts;
     CRightDlg& Panel() { return *CRightDlg::Instance(); }

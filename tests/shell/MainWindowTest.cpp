@@ -994,6 +994,17 @@ TEST_F(MainWindowTest, TheRealTabBarDocksAfterThirtyMillisecondsAndADragByItsOwn
     EXPECT_FALSE(dlg.IsTabBarDocked());
 }
 
+// The right-hand panel is handed the shell's one song session, as the render panel is: it lends that session
+// its song lists, so the songs the render panel's buttons play are the panel's.
+TEST_F(MainWindowTest, TheRightHandPanelPlaysOnTheShellsSongSession) {
+    m_neighbours.realTabBar = true;
+    (void)Open();
+    Advance(30);
+    ASSERT_TRUE(CRightDlg::Exists());
+    EXPECT_EQ(&CRightDlg::Instance()->SongSession(), &m_neighbours.SongSession());
+    EXPECT_TRUE(m_neighbours.SongSession().IsRunning()) << "the panel lent the session its lists";
+}
+
 // The right panel's logo is one of the frame output's overlays while the panel's window lives.
 TEST_F(MainWindowTest, ThePanelsLogoIsAnOverlayOfTheFrameOutputWhileThePanelLives) {
     m_neighbours.realTabBar = true;

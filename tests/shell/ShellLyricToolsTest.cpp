@@ -14,7 +14,6 @@
 #include "core/UserSettings.h"
 #include "desklyrics/DeskLyricNeighbours.h"
 #include "desklyrics/DesktopLyrics.h"
-#include "karaoke/SongFeedNeighbours.h"
 #include "karaoke/SongFeeds.h"
 #include "karaoke/SongSession.h"
 #include "lyrics/LyricMgr.h"
@@ -41,7 +40,6 @@
 #include "shell/ShellNeighbours.h"
 #include "shell/ShellProgramNeighbours.h"
 #include "shell/VexaDlg.h"
-#include "tests/common/NullSongFeedNeighbours.h"
 #include "tests/common/TestSupport.h"
 #include "tests/shell/MainWindowFixture.h"
 #include "webpages/VipMsgDlg.h"
@@ -57,14 +55,6 @@ class LyricToolNeighboursForTest : public CShellNeighbours {
 public:
     bool ShowGuide(HWND, const RECT&) override { return false; }
     bool RunHidden(const CString&) override { return false; }
-};
-
-// What the panel's feeds would get from the shell's song-feed neighbours: the toolbar's view and the song.
-class FeedNeighbours : public testing_support::NullSongFeedNeighbours {
-public:
-    const SongInfo* song = nullptr;
-    const SongInfo* GetCurrentSong() override { return song; }
-    ILyricToolbarView& LyricToolbar() override { return shell::LyricToolbarView(); }
 };
 
 // Ends the member notice from inside its modal loop: a message posted before the notice opens arrives
@@ -147,7 +137,6 @@ class ShellLyricToolsTest : public shelltest::MainWindowFixture {
 protected:
     ShellLyricToolsTest() : MainWindowFixture(m_neighbours) {}
     void TearDownMore() override {
-        SongFeedNeighbours::Install(nullptr);
         LoginState::Global().Clear();
         UrlConfig::Global() = UrlConfig();
         settingspages::InstallNeighbours(nullptr);
@@ -155,8 +144,6 @@ protected:
 
     CRightDlg& Panel() { return *CRightDlg::Instance(); }
 
-    // Outlives the main window: the panel stops its playback through the installed neighbours as it goes.
-    FeedNeighbours m_feeds;
     // The render panel's lyric button opens the desktop lyrics with the toolbar beside them.
     CLyricsToolbar& OpenDesktopLyrics() {
         CRenderDlg::Instance()->SendMessage(WM_COMMAND, ID_BT_LYRIC, 0);
@@ -244,7 +231,7 @@ TEST_F(ShellLyricToolsTest, TheLyricPagesStyleReachesThePanelWhileItsWindowLives
 TEST_F(ShellLyricToolsTest, TheSignOutGivesThePanelTheDefaultUsersLyricStyle) {
     Open();
     ASSERT_TRUE(CRightDlg::Exists());
-    Panel().CreateGradeView();
+    Panel().SongSession().LoadLyricStyle();
     ASSERT_TRUE(Panel().SongSession().Feeds().IsGradeViewCreated());
     UserSettings& settings = *UserSettings::Instance();
     settings.SetLyricDoubleLine(2);
@@ -297,10 +284,8 @@ TEST_F(ShellLyricToolsTest, ASongStartSetsTheToolbarByQualityAndItsButtonsMoveTh
     Open();
     CLyricsToolbar& toolbar = OpenDesktopLyrics();
     ASSERT_NE(toolbar.m_hWnd, nullptr);
-    FeedNeighbours& feeds = m_feeds;
-    SongFeedNeighbours::Install(&feeds);
+    // The feeds read the song from the lists the panel lends the session.
     SongInfo& song = CurrentSong(0);
-    feeds.song = &song;
 
     const struct {
         int quality;

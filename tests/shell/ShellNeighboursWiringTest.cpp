@@ -195,7 +195,7 @@ TEST_F(ShellNeighboursWiringTest, TheRightHandPanelInsideTheTabBarTakesTheCamera
     EXPECT_EQ(n.songControl.GetSongPosition(), 0);
     EXPECT_EQ(n.songControl.GetSongTitle(), CString());
     EXPECT_EQ(n.songControl.GetSongName(), CString());
-    EXPECT_FALSE(n.songControl.IsSongLoaded());
+    EXPECT_FALSE(n.songControl.IsSongDownloading());
     EXPECT_EQ(n.media.GetMediaPlayState(), CMediaControlDlg::Instance()->GetState());
     EXPECT_EQ(n.media.GetMediaPosition(), 0);
     EXPECT_EQ(n.media.GetCurrentListCount(), 0);

@@ -1,10 +1,11 @@
 // The playback wiring around the right-hand panel, against the real windows made headless: the render panel's
 // player buttons and media calls reach the panel's song and media parts (seen by recording sound-module
 // parts), the panel's lyric and grade painters are the frame passes' while the panel lives and never after,
-// the panel's video and report tasks reach its playback worker, the desktop lyrics are drawn through the
+// the video and report tasks reach the song session's worker, the desktop lyrics are drawn through the
 // shell's view of them, and the panel's media playback uses the frame neighbours' one media route.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -34,7 +35,6 @@
 #include "karaoke/MediaSession.h"
 #include "karaoke/PAvSoundMgr.h"
 #include "karaoke/SongControl.h"
-#include "karaoke/SongFeedNeighbours.h"
 #include "karaoke/SongFeeds.h"
 #include "karaoke/SongPlayState.h"
 #include "karaoke/SongPlayback.h"
@@ -102,7 +102,7 @@ VideoFrameRef MakeFrame() {
     return VideoFrameRef(frame);
 }
 
-// A window that writes down the song-task results it is posted.
+// The song-task results posted to the song session's window, written down and kept from it.
 struct TaskResult {
     WPARAM task;
     LPARAM result;
@@ -110,27 +110,16 @@ struct TaskResult {
 };
 std::vector<TaskResult> g_results;
 
-HWND MakeResultWindow() {
-    WNDCLASS wc{};
-    wc.lpfnWndProc = [](HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
-        if (message == karaoke::WM_USER_SONG_TASK_RESULT) {
-            g_results.push_back(TaskResult{wParam, lParam});
-            return 0;
-        }
-        return DefWindowProc(hwnd, message, wParam, lParam);
-    };
-    wc.lpszClassName = L"PlaybackWiringResults";
-    RegisterClass(&wc);
-    return CreateWindowEx(0, L"PlaybackWiringResults", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr,
-                          nullptr);
-}
-
 // The worker's stop requests the song session is posted (WM_USER_WORKER_STOP_SONG's wParam), seen in front
 // of the session window's own procedure.
 std::vector<WPARAM> g_stops;
 WNDPROC g_sessionProc = nullptr;
 
-LRESULT StopSpyProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT SessionSpyProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == karaoke::WM_USER_SONG_TASK_RESULT) {
+        g_results.push_back(TaskResult{wParam, lParam});
+        return 0;
+    }
     if (message == karaoke::WM_USER_WORKER_STOP_SONG) g_stops.push_back(wParam);
     return ::CallWindowProc(g_sessionProc, hwnd, message, wParam, lParam);
 }
@@ -368,7 +357,7 @@ TEST_F(ShellPlaybackWiringTest, TheSongCallsReachThePanelWhileItLivesTheMediaCal
     run(true);
     partPlayerAdv.store(&media);
     EXPECT_EQ(n.songControl.GetSongPosition(), 83);
-    EXPECT_EQ(n.songControl.FormatSongLength(83), CString(L"01:23"));
+    EXPECT_EQ(n.songControl.FormatSongPosition(83), CString(L"01:23"));
     EXPECT_DOUBLE_EQ(n.media.GetMediaPosition(), 61.5);
     EXPECT_EQ(n.media.FormatMediaPosition(61), CString(L"01:01"));
     EXPECT_EQ(n.media.GetCurrentListCount(), 0) << "no media list was announced";
@@ -379,9 +368,9 @@ TEST_F(ShellPlaybackWiringTest, TheSongCallsReachThePanelWhileItLivesTheMediaCal
     run(false);
     EXPECT_EQ(n.songControl.GetSongPosition(), 0);
     EXPECT_EQ(n.media.GetMediaPosition(), 0) << "no advanced player";
-    EXPECT_FALSE(n.songControl.IsSongLoaded());
+    EXPECT_FALSE(n.songControl.IsSongDownloading());
     // Without the panel the lengths are still written as the panel writes them.
-    EXPECT_EQ(n.songControl.FormatSongLength(3725), CString(L"01:02:05"));
+    EXPECT_EQ(n.songControl.FormatSongPosition(3725), CString(L"01:02:05"));
     EXPECT_EQ(n.media.FormatMediaPosition(0), CString(L"00:00"));
 }
 
@@ -424,54 +413,51 @@ TEST_F(ShellPlaybackWiringTest, TheFramePassesPaintThePanelsOverlaysWhileItLives
 // ---- The panel's tasks reach its playback worker
 // ------------------------------------------------------------
 
-TEST_F(ShellPlaybackWiringTest, TheVideoAndReportTasksReachThePanelsWorker) {
+TEST_F(ShellPlaybackWiringTest, TheVideoAndReportTasksReachTheSessionsWorker) {
     Open();
     feed_test::RecordingPlayer media;
     partPlayerAdv.store(&media);
-    const HWND results = MakeResultWindow();
-    ASSERT_NE(results, nullptr);
-    ISongFeedNeighbours& feeds = SongFeedNeighbours::Get();
-    CPAvSoundMgr* worker = Panel().SongSession().Worker();
+    CSongSession& songSession = m_neighbours.SongSession();
+    CPAvSoundMgr* worker = songSession.Worker();
     ASSERT_NE(worker, nullptr);
+    const HWND session = songSession.GetWindow();
+    ASSERT_NE(session, nullptr);
+    g_stops.clear();
+    g_sessionProc = reinterpret_cast<WNDPROC>(
+        ::SetWindowLongPtr(session, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&SessionSpyProc)));
 
     Panel().PlayState().rankQueryPending = true;
-    EXPECT_TRUE(
-        feeds.PostReportTask(SOUND_TASK_REPORT_PLAY_COUNT, std::make_unique<CString>(L"a=1"), results));
-    EXPECT_TRUE(
-        feeds.PostReportTask(SOUND_TASK_QUERY_SCORE_RANK, std::make_unique<CString>(L"b=2"), results));
-    EXPECT_FALSE(feeds.PostReportTask(SOUND_TASK_PAUSE, std::make_unique<CString>(L"c=3"), results))
-        << "only the two report tasks are taken";
+    EXPECT_TRUE(songSession.PostWorkerTask(SOUND_TASK_REPORT_PLAY_COUNT, std::make_unique<CString>(L"a=1")));
+    EXPECT_TRUE(songSession.PostWorkerTask(SOUND_TASK_QUERY_SCORE_RANK, std::make_unique<CString>(L"b=2")));
     const CString missing(L"/nonexistent/clip.mp4");
-    EXPECT_TRUE(feeds.PostPlayVideoSong(std::make_unique<CString>(missing), results));
+    EXPECT_TRUE(songSession.PostWorkerTask(SOUND_TASK_PLAY_VIDEO, std::make_unique<CString>(missing)));
     // The worker runs its tasks in order: once a task sent behind them has run, they all have.
     EXPECT_EQ(worker->SendCommand(SOUND_TASK_SWITCH_TRACK, 0, nullptr, CMD_FLAG_TAIL), 0);
     EXPECT_FALSE(Panel().PlayState().rankQueryPending.load()) << "the ranking query ran";
     Pump();
-    EXPECT_EQ(g_results, (std::vector<TaskResult>{{1, SONG_RESULT_MISSING}})) << "the video task answered";
+    EXPECT_NE(
+        std::find(g_results.begin(), g_results.end(), TaskResult{SOUND_TASK_PLAY_VIDEO, SONG_RESULT_MISSING}),
+        g_results.end())
+        << "the video task answered the session";
 
     // A video the player will not play: the worker asks the song session, on the UI thread, to stop the
     // media.
-    g_stops.clear();
-    const HWND session = m_neighbours.SongSession().GetWindow();
-    ASSERT_NE(session, nullptr);
-    g_sessionProc = reinterpret_cast<WNDPROC>(
-        ::SetWindowLongPtr(session, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&StopSpyProc)));
     const auto clip = m_app.bin().parent_path() / "clip.mp4";
     testing_support::WriteFileBytes(clip, "not a video");
     media.playResult = 1;
-    EXPECT_TRUE(feeds.PostPlayVideoSong(std::make_unique<CString>(CString(clip.c_str())), results));
+    EXPECT_TRUE(
+        songSession.PostWorkerTask(SOUND_TASK_PLAY_VIDEO, std::make_unique<CString>(CString(clip.c_str()))));
     EXPECT_EQ(worker->SendCommand(SOUND_TASK_SWITCH_TRACK, 0, nullptr, CMD_FLAG_TAIL), 0);
     Pump();
     (void)::SetWindowLongPtr(session, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_sessionProc));
     EXPECT_EQ(g_stops, (std::vector<WPARAM>{1})) << "the media, not the song, is stopped";
 
-    // Without the panel no task is taken, and the texts are freed (the leak check would see them).
+    // Without the panel the session's worker is gone: no task is taken, and the texts are freed (the leak
+    // check would see them).
     m_neighbours.DestroyTabBar();
-    EXPECT_FALSE(SongFeedNeighbours::Get().PostReportTask(SOUND_TASK_QUERY_SCORE_RANK,
-                                                          std::make_unique<CString>(L"d"), results));
-    EXPECT_FALSE(SongFeedNeighbours::Get().PostPlayVideoSong(std::make_unique<CString>(missing), results));
+    EXPECT_FALSE(songSession.PostWorkerTask(SOUND_TASK_QUERY_SCORE_RANK, std::make_unique<CString>(L"d")));
+    EXPECT_FALSE(songSession.PostWorkerTask(SOUND_TASK_PLAY_VIDEO, std::make_unique<CString>(missing)));
     partPlayerAdv.store(nullptr);
-    ::DestroyWindow(results);
 }
 
 // The worker's channel switch, on its own thread, applies the media file's channel only while the render
@@ -529,7 +515,8 @@ TEST_F(ShellPlaybackWiringTest, TheVoiceMenuSwitchesTheChannelsOfALocalSong) {
 
 TEST_F(ShellPlaybackWiringTest, TheFeedsDrawTheDesktopLyricsOnlyWhileTheirWindowLives) {
     Open();
-    IDeskLyricsView& view = SongFeedNeighbours::Get().DeskLyrics();
+    CShellSongSessionHost host{m_neighbours.MediaSession()};
+    IDeskLyricsView& view = host.DeskLyrics();
     EXPECT_FALSE(view.Exists());
     view.SetSongInfo(L"Before", L"Nobody", L"line", 1.0f);
     EXPECT_FALSE(CDesktopLyrics::Exists()) << "no call makes the window";
@@ -574,12 +561,6 @@ TEST_F(ShellPlaybackWiringTest, ThePanelsMediaPlaybackUsesTheFrameNeighboursRout
 // ---- The grade view's creator
 // --------------------------------------------------------------------------------
 
-IGradeView* CreateNoGradeView() {
-    return nullptr;
-}
-
-// The panel's feeds make their grade view with the creator of the grade-view module the sound start-up
-// loaded, and with none once the modules are released.
 // The user's way to a song's lyric: my songs shown, a local song with a lyric of its name beside it added,
 // its row's play picture clicked. The song goes to the player and its first line, once begun, is painted
 // into the video, and the grade module has started for its score; nothing else (the media page, a lyric
@@ -1227,19 +1208,6 @@ TEST_F(ShellPlaybackWiringTest, AClientsRequestsOnTheChannelReachTheProgramsWind
     ASSERT_NE(settings, nullptr) << "the settings window opened";
     EXPECT_TRUE(::IsWindowVisible(settings));
     m_neighbours.DestroySettingsDialog();
-}
-
-TEST_F(ShellPlaybackWiringTest, TheGradeViewCreatorIsTheOneTheModulesStartedWith) {
-    Open();
-    ISongFeedNeighbours& feeds = SongFeedNeighbours::Get();
-    EXPECT_EQ(feeds.GetGradeViewCreator(), nullptr) << "no modules started";
-    SoundModuleEntries entries;
-    entries.createGradeView = &CreateNoGradeView;
-    // Without a manager creator the start-up fails, but the module's entries stand until the release.
-    EXPECT_EQ(CInitModules::Instance()->Init(entries), -1);
-    EXPECT_EQ(feeds.GetGradeViewCreator(), &CreateNoGradeView);
-    CInitModules::Release();
-    EXPECT_EQ(feeds.GetGradeViewCreator(), nullptr);
 }
 
 }  // namespace
