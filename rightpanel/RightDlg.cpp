@@ -213,7 +213,7 @@ const CMessageTable& CRightDlg::MessageTable() {
             .Message(WM_USER_EFFECT_DL_STATE_LAST, &CRightDlg::OnEffectDownloadFailed)
             .Message(WM_USER_DOWNLOAD_ERROR, &CRightDlg::OnAnswerZero)
             .Message(WM_USER_DOWNLOAD_PROGRESS, &CRightDlg::OnAnswerZero)
-            .Message(WM_USER_SCROLLLINK_FETCHED, &CRightDlg::OnAnswerZero)
+            .Message(WM_USER_LYRIC_DOWNLOAD_FAILED, &CRightDlg::OnAnswerZero)
             .Message(WM_USER_SONG_DL_STATE_LAST, &CRightDlg::OnAnswerZero)
             .Message(WM_USER_SEARCH_PICK, &CRightDlg::OnSearchPick)
             .Message(WM_USER_EXTERNAL_EFFECT_USED, &CRightDlg::OnExternalEffectUsed)
