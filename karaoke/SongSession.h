@@ -19,8 +19,8 @@
 
 #include <atomic>
 #include <memory>
-#include <vector>
 
+#include "core/ListenerList.h"
 #include "karaoke/SongControl.h"
 #include "karaoke/SongPlayState.h"
 #include "karaoke/SongStateListeners.h"
@@ -122,7 +122,7 @@ private:
     HWND m_window = nullptr;
     std::atomic<HWND> m_mailbox{nullptr};
     bool m_running = false;
-    std::vector<ISongQueueListener*> m_queueListeners;
+    CListenerList<ISongQueueListener> m_queueListeners;
     CSongStateListeners m_stateListeners;
     std::unique_ptr<PlaybackHost> m_playbackHost;
     std::unique_ptr<FeedHost> m_feedHost;

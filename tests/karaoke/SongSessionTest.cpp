@@ -253,16 +253,10 @@ TEST_F(SongSessionTest, AListenerMayLeaveFromInsideACall) {
         explicit Leaving(CSongSession& session) : m_session(session) {}
         ISongStateListener* leaver = nullptr;  // taken back on a pause
         int paused = 0;
-        void OnSongPlayState(int, int) override {}
-        void OnSongOpening() override {}
-        void OnSongLength(double, double) override {}
-        void OnSongStarted() override {}
-        void OnSongProgress() override {}
         void OnSongPaused() override {
             ++paused;
             m_session.RemoveStateListener(leaver);
         }
-        void OnSongStopped(SongStopReason) override {}
 
     private:
         CSongSession& m_session;
