@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/Logger.h"
 #include "interfaces/IPlayerStatusListener.h"
 #include "karaoke/AbsentSongSessionHost.h"
 #include "karaoke/PAvSoundMgr.h"
@@ -391,6 +392,45 @@ TEST_F(SongSessionDownloadsTest, TheQueueListenersHearTheCountWhileSubscribed) {
     queue.ResetPendingBadge();
     EXPECT_EQ(m_badge.heard, (std::vector<std::string>{"counted 4", "added", "reset"}));
     EXPECT_EQ(other.heard, (std::vector<std::string>{"counted 4", "added"})) << "subscribed once";
+}
+
+// The session's host where no program is around: every kind of call is an Error line of its own, once, naming
+// the role and the call, so that a panel made without its owner shows in the log what it did without.
+TEST(AbsentSongSessionHostTest, EachKindOfCallIsLoggedOnce) {
+    CLogger::Instance()->SetSinks(LOG_SINK_CONSOLE);
+    RecordingSessionHost host;
+    ISongSessionHost& role = host;
+    testing::internal::CaptureStdout();
+    for (int round = 0; round < 2; ++round) {
+        role.RemoveAdEffect();
+        role.OpenMicSetup();
+        role.OpenDecoderPage();
+        EXPECT_EQ(role.GetSoundTestGraph(), nullptr);
+        role.SetSoundTestDrawing(true);
+        role.SetSoundTestPlayButton();
+        role.StartMixRecording();
+        role.StopMixRecording();
+        role.RunSoftMixTest();
+        role.LoadLyricStyle();
+        role.MuteMediaSource(true);
+        role.StopMedia();
+        EXPECT_EQ(role.GetMediaPlayState(), 0);
+        EXPECT_FALSE(role.LyricSearchExists());
+        role.CloseLyricSearch();
+    }
+    const std::string log = testing::internal::GetCapturedStdout();
+    CLogger::Release();
+    for (const char* call : {"RemoveAdEffect", "OpenMicSetup", "OpenDecoderPage", "GetSoundTestGraph",
+                             "SetSoundTestDrawing", "SetSoundTestPlayButton", "StartMixRecording",
+                             "StopMixRecording", "RunSoftMixTest", "LoadLyricStyle", "MuteMediaSource",
+                             "StopMedia", "GetMediaPlayState", "LyricSearchExists", "CloseLyricSearch"}) {
+        const std::string line =
+            std::string("ISongSessionHost::") + call + " asked while no ISongSessionHost";
+        const auto first = log.find(line);
+        EXPECT_NE(first, std::string::npos) << call << " is not logged:\n" << log;
+        EXPECT_EQ(log.find(line, first + 1), std::string::npos) << call << " is logged twice";
+    }
+    EXPECT_TRUE(host.boxes.empty());
 }
 
 }  // namespace
