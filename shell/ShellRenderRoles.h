@@ -37,8 +37,7 @@ class CShellRenderRoles : public IMainWindowHost,
                           public ISettingsDialogHost {
 public:
     // Both are borrowed and outlive this object.
-    CShellRenderRoles(CVexaDlg& mainWnd, const CMainWindowHosts& hosts)
-        : m_main(mainWnd), m_hosts(hosts) {}
+    CShellRenderRoles(CVexaDlg& mainWnd, const CMainWindowHosts& hosts) : m_main(mainWnd), m_hosts(hosts) {}
     // Closes the desktop lyrics this object opened, so that their neighbours never outlive it.
     ~CShellRenderRoles() override;
     CShellRenderRoles(const CShellRenderRoles&) = delete;
