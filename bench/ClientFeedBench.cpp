@@ -22,10 +22,10 @@
 #include "audio/CVCCommWnd.h"
 #include "audio/ClientAudioFeed.h"
 #include "interfaces/SoundParts.h"
-#include "tests/common/NullSoundParts.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowClass.h"
+#include "tests/common/NullSoundParts.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
-// Costs on the paths the frame tick and start-up touch: a filtered log call (one bit test), a written log line,
-// a settings-style ini read and a wide Format.
+// Costs on the paths the frame tick and start-up touch: a filtered log call (one bit test), a written log
+// line, a settings-style ini read and a wide Format.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 

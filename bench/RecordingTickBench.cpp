@@ -24,7 +24,6 @@
 
 #include "core/UserSettings.h"
 #include "interfaces/SoundParts.h"
-#include "tests/common/NullSoundParts.h"
 #include "platform/sys/Clock.h"
 #include "platform/sys/ExePath.h"
 #include "platform/sys/FileMapping.h"
@@ -32,6 +31,7 @@
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowClass.h"
+#include "tests/common/NullSoundParts.h"
 #include "video/DriverHandOff.h"
 #include "video/FrameOutput.h"
 #include "video/FramePost.h"

@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "core/UserSettings.h"
-#include "lyrics/KtvLstEntry.h"
-#include "platform/sys/ExePath.h"
 #include "karaoke/SongRecord.h"
 #include "karaoke/SongStore.h"
+#include "lyrics/KtvLstEntry.h"
+#include "platform/sys/ExePath.h"
 
 namespace {
 

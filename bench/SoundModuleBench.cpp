@@ -13,10 +13,11 @@
 // - BM_ListenThrough: a click written into the microphone's pipe until it is heard on the monitor, through
 //   the module's listen-through ("module_ms") and through the daemon's own loopback module loaded with
 //   latency_msec=20 on the same daemon ("loopback_ms"); "ratio" is the first over the second. Both include
-//   the pipe's and the monitor's own delay, printed beside them: "pipe_ms" (a click written into the pipe until a
-//   capture of its source sees it) and "monitor_ms" (a click handed to a playback stream until the monitor
-//   hears it), both with 5 ms buffers.
-// - BM_UnderrunsBesideDiskWriter: the song for five minutes while another process writes 200 MB/s to the disk.
+//   the pipe's and the monitor's own delay, printed beside them: "pipe_ms" (a click written into the pipe
+//   until a capture of its source sees it) and "monitor_ms" (a click handed to a playback stream until the
+//   monitor hears it), both with 5 ms buffers.
+// - BM_UnderrunsBesideDiskWriter: the song for five minutes while another process writes 200 MB/s to the
+//   disk.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -356,9 +357,9 @@ BENCHMARK(BM_MixCpuFullChain)->Iterations(10)->UseRealTime()->Unit(benchmark::kM
 class DiskWriter {
 public:
     DiskWriter(const std::filesystem::path& folder, std::int64_t bytesPerSecond) {
-        m_written = static_cast<std::atomic<std::int64_t>*>(
-            ::mmap(nullptr, sizeof(std::atomic<std::int64_t>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS,
-                   -1, 0));
+        m_written = static_cast<std::atomic<std::int64_t>*>(::mmap(nullptr, sizeof(std::atomic<std::int64_t>),
+                                                                   PROT_READ | PROT_WRITE,
+                                                                   MAP_SHARED | MAP_ANONYMOUS, -1, 0));
         if (m_written == MAP_FAILED) {
             m_written = nullptr;
             return;
@@ -557,7 +558,8 @@ private:
 bool MeasuringPathMs(sound::SoundSystem& system, PulseDaemon& daemon, Monitor& monitor, double& pipeMs,
                      double& monitorMs, std::string& failure) {
     Monitor pipeWatch;
-    auto pipeStream = system.CreateCapture(PulseDaemon::kPipeSource, sound::StreamFormat{kRate, 2, 5}, &pipeWatch);
+    auto pipeStream =
+        system.CreateCapture(PulseDaemon::kPipeSource, sound::StreamFormat{kRate, 2, 5}, &pipeWatch);
     if (!pipeStream->Start()) {
         failure = "the pipe's capture did not start";
         return false;

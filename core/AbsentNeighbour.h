@@ -7,3 +7,11 @@
 // seam names the interface ("IRightNeighbours"), call the method ("RunSoundTest"). True when this call
 // was the first of its kind, for a caller that adds a line of its own only then.
 bool LogAbsentNeighbour(const char* seam, const char* call);
+
+// The same for a call that answers: logs it and gives back answer, as in
+// `return AbsentAnswer("ISongSessionHost", __func__, false);`.
+template <typename Answer>
+Answer AbsentAnswer(const char* seam, const char* call, Answer answer) {
+    LogAbsentNeighbour(seam, call);
+    return answer;
+}

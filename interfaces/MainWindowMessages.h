@@ -1,7 +1,8 @@
 // The messages parts below the shell post or send to the main window (CVexaDlg), by name and value: the
-// settings pages' close, the promotion button and the login's messages from the web dialogs and the login
-// dialog, the lyric report's outcome, the effect workers' Flash players and the scene panel's move. The main
-// window's own table (shell/MainDlgMessages.h) takes these names into its list. Any thread.
+// settings pages' close, the promotion button and the login's messages from the web dialogs, the login dialog
+// and the login label, the lyric report's outcome, the effect workers' Flash players and the moves of the
+// scene panel and the tab bar window. The main window's own table (shell/MainDlgMessages.h) takes these names
+// into its list. Any thread.
 #pragma once
 
 #include "platform/base/WinTypes.h"
@@ -19,6 +20,8 @@ constexpr UINT WM_USER_FEEDBACK_RESULT = 0x0400 + 133;
 constexpr UINT WM_USER_VIP_LOGIN = 0x0400 + 556;
 // Posted by the login dialog on every way out: the main window destroys it.
 constexpr UINT WM_USER_CLOSE_LOGIN = 0x0400 + 1071;
+// Posted by the tab bar window when it moved while visible (the main window re-checks its docking).
+constexpr UINT WM_USER_RIGHTMENU_MOVED = 0x0400 + 112;
 // Posted by the scene panel when it moved while visible (the main window checks whether it is docked).
 constexpr UINT WM_USER_SCENE_DLG_MOVED = 0x0400 + 1111;
 // The effect workers' Flash players, which the main window hosts. Create and get-frame are sent:
@@ -33,5 +36,7 @@ constexpr UINT WM_USER_FLARIX_CLOSE = 0x0400 + 4101;
 constexpr UINT WM_USER_LOGIN_OK = 0x0400 + 10087;
 // Posted by the login web page: the user signed out; the main window shows the logged-out look.
 constexpr UINT WM_USER_LOGOUT_LOOK = 0x0400 + 10088;
+// Posted by the login label on a click, both parameters 0: the main window opens the login dialog.
+constexpr UINT WM_USER_SHOW_LOGIN = 0x0400 + 10090;
 
 }  // namespace mainwnd

@@ -6,8 +6,7 @@
 #include "platform/sys/Sync.h"
 
 CSongDownloadQueue::CSongDownloadQueue(CSongStore& store, ISongRowView* rows, HWND window, HWND lyricReply,
-                                       ISongSessionHost& host,
-                                       const std::vector<ISongQueueListener*>& listeners)
+                                       ISongSessionHost& host, CListenerList<ISongQueueListener>& listeners)
     : m_lyricReply(lyricReply),
       m_host(host),
       m_listeners(listeners),
@@ -20,24 +19,19 @@ CSongDownloadQueue::~CSongDownloadQueue() {
 }
 
 void CSongDownloadQueue::CountPendingSongs(int count) {
-    // A listener may unsubscribe while it is told: the list is copied first.
-    const std::vector<ISongQueueListener*> listeners = m_listeners;
-    for (ISongQueueListener* listener : listeners) listener->OnPendingSongsCounted(count);
+    m_listeners.ForEach([count](ISongQueueListener& listener) { listener.OnPendingSongsCounted(count); });
 }
 
 void CSongDownloadQueue::ResetPendingBadge() {
-    const std::vector<ISongQueueListener*> listeners = m_listeners;
-    for (ISongQueueListener* listener : listeners) listener->OnPendingSongsReset();
+    m_listeners.ForEach([](ISongQueueListener& listener) { listener.OnPendingSongsReset(); });
 }
 
 void CSongDownloadQueue::RaisePendingBadge() {
-    const std::vector<ISongQueueListener*> listeners = m_listeners;
-    for (ISongQueueListener* listener : listeners) listener->OnPendingSongAdded();
+    m_listeners.ForEach([](ISongQueueListener& listener) { listener.OnPendingSongAdded(); });
 }
 
 void CSongDownloadQueue::LowerPendingBadge() {
-    const std::vector<ISongQueueListener*> listeners = m_listeners;
-    for (ISongQueueListener* listener : listeners) listener->OnPendingSongRemoved();
+    m_listeners.ForEach([](ISongQueueListener& listener) { listener.OnPendingSongRemoved(); });
 }
 
 void CSongDownloadQueue::PostLyricDownload(const SongInfo& song) {

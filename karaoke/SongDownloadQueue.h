@@ -7,8 +7,7 @@
 // DetachDownloads. UI thread.
 #pragma once
 
-#include <vector>
-
+#include "core/ListenerList.h"
 #include "karaoke/SongDownloads.h"
 #include "karaoke/SongQueue.h"
 
@@ -20,7 +19,7 @@ public:
     // store, host and listeners outlive the queue; rows may be null (no song list yet). window receives the
     // download messages, lyricReply the lyric manager's answers.
     CSongDownloadQueue(CSongStore& store, ISongRowView* rows, HWND window, HWND lyricReply,
-                       ISongSessionHost& host, const std::vector<ISongQueueListener*>& listeners);
+                       ISongSessionHost& host, CListenerList<ISongQueueListener>& listeners);
     // Closes the stop event and the thread handles without waiting (see CSongDownloads).
     ~CSongDownloadQueue() override;
     CSongDownloadQueue(const CSongDownloadQueue&) = delete;
@@ -48,7 +47,7 @@ public:
 private:
     HWND m_lyricReply;
     ISongSessionHost& m_host;
-    const std::vector<ISongQueueListener*>& m_listeners;
+    CListenerList<ISongQueueListener>& m_listeners;
     HANDLE m_stopEvent;
     CSongQueue m_queue;
     CSongDownloads m_downloads;

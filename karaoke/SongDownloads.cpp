@@ -2,6 +2,11 @@
 
 #include "core/Logger.h"
 #include "core/StringTable.h"
+#include "karaoke/CurrentSongNote.h"
+#include "karaoke/SongQueue.h"
+#include "karaoke/SongRecord.h"
+#include "karaoke/SongRowView.h"
+#include "karaoke/SongStore.h"
 #include "lyrics/LyricFileName.h"
 #include "online/Md5Helpers.h"
 #include "platform/base/TextConv.h"
@@ -9,11 +14,6 @@
 #include "platform/sys/Sync.h"
 #include "platform/sys/Thread.h"
 #include "platform/ui/MessageQueue.h"
-#include "karaoke/CurrentSongNote.h"
-#include "karaoke/SongQueue.h"
-#include "karaoke/SongRecord.h"
-#include "karaoke/SongRowView.h"
-#include "karaoke/SongStore.h"
 
 namespace {
 

@@ -48,8 +48,8 @@ public:
     std::atomic<bool> scoringSong{false};
     std::atomic<bool> firstMicCheck{true};  // the microphone check before the first scoring song is due
     std::atomic<bool> userStop{false};      // the render panel's stop button was pressed
-    std::atomic<bool> scorePhase{false};  // a scoring song has ended and its result is on screen
-    std::atomic<bool> mediaGate{true};    // a new video task may be posted
+    std::atomic<bool> scorePhase{false};    // a scoring song has ended and its result is on screen
+    std::atomic<bool> mediaGate{true};      // a new video task may be posted
 
     // The song (accompaniment) volume 0.0 to 1.0 (the song slider's position / 100 when released), its
     // mute (the song's mute button 65389 pressed), and the microphone volume 0.0 to 1.0 (the microphone

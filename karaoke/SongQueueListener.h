@@ -1,6 +1,7 @@
 // ISongQueueListener: hears the count of songs waiting for or in download (the records in states 1, 2, 5
 // and 6) change, as the song session's download queue counts them; the menu bar's badge is one. Subscribed
-// to the song session (CSongSession::AddQueueListener) and told on the UI thread.
+// to the song session (CSongSession::AddQueueListener) and told on the UI thread. A listener overrides the
+// events it hears; the others do nothing.
 #pragma once
 
 class ISongQueueListener {
@@ -8,10 +9,10 @@ public:
     virtual ~ISongQueueListener() = default;
 
     // The count is 0 again.
-    virtual void OnPendingSongsReset() = 0;
+    virtual void OnPendingSongsReset() {}
     // One song more, one song fewer.
-    virtual void OnPendingSongAdded() = 0;
-    virtual void OnPendingSongRemoved() = 0;
+    virtual void OnPendingSongAdded() {}
+    virtual void OnPendingSongRemoved() {}
     // The count is known whole (the library's songs added at once): count songs.
-    virtual void OnPendingSongsCounted(int count) = 0;
+    virtual void OnPendingSongsCounted(int /*count*/) {}
 };

@@ -362,14 +362,11 @@ void CSongSession::DetachDownloads() {
 }
 
 void CSongSession::AddQueueListener(ISongQueueListener* listener) {
-    if (listener == nullptr) return;
-    if (std::find(m_queueListeners.begin(), m_queueListeners.end(), listener) == m_queueListeners.end())
-        m_queueListeners.push_back(listener);
+    m_queueListeners.Add(listener);
 }
 
 void CSongSession::RemoveQueueListener(ISongQueueListener* listener) {
-    m_queueListeners.erase(std::remove(m_queueListeners.begin(), m_queueListeners.end(), listener),
-                           m_queueListeners.end());
+    m_queueListeners.Remove(listener);
 }
 
 void CSongSession::AddStateListener(ISongStateListener* listener) {

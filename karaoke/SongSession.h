@@ -21,8 +21,8 @@
 
 #include <atomic>
 #include <memory>
-#include <vector>
 
+#include "core/ListenerList.h"
 #include "karaoke/AbsentSongLists.h"
 #include "karaoke/SongControl.h"
 #include "karaoke/SongPlayState.h"
@@ -142,7 +142,7 @@ private:
     std::atomic<HWND> m_mailbox{nullptr};
     bool m_running = false;
     bool m_lyricWorkerStarted = false;
-    std::vector<ISongQueueListener*> m_queueListeners;
+    CListenerList<ISongQueueListener> m_queueListeners;
     CSongStateListeners m_stateListeners;
     std::unique_ptr<PlaybackHost> m_playbackHost;
     std::unique_ptr<FeedHost> m_feedHost;

@@ -3,7 +3,8 @@
 // plays, started and each progress tick, paused, stopped. The render panel is one, subscribed to the session
 // (ISongControl::AddStateListener) while its window lives. Told on the UI thread, from inside the session's
 // handling of a message or of a call on the session; a listener that answers by calling the session again
-// (the next song after an end) does so after the call has returned.
+// (the next song after an end) does so after the call has returned. A listener overrides the events it hears;
+// the others do nothing.
 #pragma once
 
 #include <cstdint>
@@ -23,19 +24,20 @@ public:
 
     // The play task went out for a song: its left-vocal flag and its track mode (0 a downloaded song, 1 a
     // local media file, 2 and 3 the special open modes).
-    virtual void OnSongPlayState(int leftVocal, int trackMode) = 0;
+    virtual void OnSongPlayState(int /*leftVocal*/, int /*trackMode*/) {}
     // The player opens the song.
-    virtual void OnSongOpening() = 0;
+    virtual void OnSongOpening() {}
     // The song's length and the player's position, in seconds, as it starts.
-    virtual void OnSongLength(double length, double position) = 0;
+    virtual void OnSongLength(double /*length*/, double /*position*/) {}
     // The song started playing.
-    virtual void OnSongStarted() = 0;
+    virtual void OnSongStarted() {}
     // The progress tick while the song plays (every 100 ms).
-    virtual void OnSongProgress() = 0;
-    virtual void OnSongPaused() = 0;
-    virtual void OnSongStopped(SongStopReason reason) = 0;
+    virtual void OnSongProgress() {}
+    virtual void OnSongPaused() {}
+    virtual void OnSongStopped(SongStopReason /*reason*/) {}
     // A scoring song's total score, as the client channel's score block takes it: the five sub-scores
     // (pitch, rhythm, stability, completeness, rows scored), the score and the song's name (UTF-8). Told
     // from the frame tick's grade painter, which runs on the UI thread.
-    virtual void OnSongTotalScore(const std::int32_t subScores[5], int score, const std::string& song) = 0;
+    virtual void OnSongTotalScore(const std::int32_t /*subScores*/[5], int /*score*/,
+                                  const std::string& /*song*/) {}
 };

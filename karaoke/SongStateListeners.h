@@ -1,11 +1,10 @@
 // CSongStateListeners: the song session's subscribers to the song's state, told as one listener: each call
-// goes to every listener subscribed, in the order they came. A listener may leave (or another may) from
-// inside a call: one that has left is not told again, one that came during the call hears the next. UI
-// thread.
+// goes to every listener subscribed, in the order they came, by the listener list's rule
+// (core/ListenerList.h: one that leaves during a call is not told again, one that comes during a call hears
+// the next). UI thread.
 #pragma once
 
-#include <vector>
-
+#include "core/ListenerList.h"
 #include "karaoke/SongStateListener.h"
 
 class CSongStateListeners final : public ISongStateListener {
@@ -24,8 +23,5 @@ public:
     void OnSongTotalScore(const std::int32_t subScores[5], int score, const std::string& song) override;
 
 private:
-    template <typename Call>
-    void TellEach(const Call& call);
-
-    std::vector<ISongStateListener*> m_listeners;
+    CListenerList<ISongStateListener> m_listeners;
 };

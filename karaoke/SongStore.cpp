@@ -12,13 +12,13 @@
 #include "core/Paths.h"
 #include "core/StringTable.h"
 #include "core/UserSettings.h"
+#include "karaoke/SongAdding.h"
+#include "karaoke/SongRecord.h"
+#include "karaoke/SongStoreHost.h"
 #include "lyrics/KtvLstFile.h"
 #include "lyrics/LyricFileName.h"
 #include "platform/base/TextConv.h"
 #include "platform/sys/Files.h"
-#include "karaoke/SongAdding.h"
-#include "karaoke/SongRecord.h"
-#include "karaoke/SongStoreHost.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 #include "login/StaticLogin.h"
 
 #include "core/TextFunctions.h"
+#include "interfaces/MainWindowMessages.h"
 #include "login/LoginState.h"
 #include "platform/base/TextConv.h"
 #include "platform/mfc/CPaintDC.h"
@@ -178,7 +179,7 @@ void CStaticLogin::StopPopupCheck() {
 
 void CStaticLogin::OnLButtonUp(UINT flags, CPoint point) {
     if (!text::EqualsNoCase(m_text.view(), kLoggingIn)) {
-        if (CWnd* parent = GetParent()) parent->PostMessage(WM_USER_LOGIN_LABEL_CLICKED);
+        if (CWnd* parent = GetParent()) parent->PostMessage(mainwnd::WM_USER_SHOW_LOGIN);
     }
     CStatic::OnLButtonUp(flags, point);
 }

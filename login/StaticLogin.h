@@ -1,8 +1,8 @@
 // CStaticLogin: the login label at the top of the main window. It shows "登录" before a login, "登录中.."
 // while the automatic login runs, and the nickname afterwards; a click asks the parent for the login dialog
-// (WM_USER_SHOW_LOGIN), and resting the mouse on it while logged in opens the account pop-up under it, which
-// closes again when the mouse leaves both. The main window owns the label and sets its font, colour and
-// background. UI thread.
+// (mainwnd::WM_USER_SHOW_LOGIN, both parameters 0), and resting the mouse on it while logged in opens the
+// account pop-up under it, which closes again when the mouse leaves both. The main window owns the label and
+// sets its font, colour and background. UI thread.
 #pragma once
 
 #include <memory>
@@ -11,9 +11,6 @@
 #include "platform/mfc/CGdiObject.h"
 #include "platform/ui/WindowMessages.h"
 #include "skin/MyBitmap.h"
-
-// To the parent on a click, both parameters 0 (the main window's WM_USER_SHOW_LOGIN).
-constexpr UINT WM_USER_LOGIN_LABEL_CLICKED = WM_USER + 10090;
 
 // The account pop-up the label opens (the login web page's window). The label owns it through this narrow
 // interface; the default pop-up does nothing, so the label works before the page is wired to it.

@@ -27,9 +27,6 @@
 #include "platform/sys/CCriticalSection.h"
 #include "platform/ui/WindowMessages.h"
 
-// To the owner window, wParam 0, lParam 0: a lyric download timed out, returned nothing or an HTML page.
-constexpr UINT WM_USER_LYRIC_DOWNLOAD_FAILED = WM_USER + 1154;
-
 // Format codes of CLyricMgr::LoadLyricFile.
 constexpr int LYRIC_FORMAT_KSC = 12;
 constexpr int LYRIC_FORMAT_TIMED_TEXT = 14;

@@ -228,9 +228,9 @@ public:
     void PlayPromptSong() override { Absent(__func__); }
     void PlayMediaFile(const CString&) override { Absent(__func__); }
     void SetSongTimer(int) override { Absent(__func__); }
-    // A panel subscribes as it is made; without a session nothing is told, which is no fault of its own.
-    void AddStateListener(ISongStateListener*) override {}
-    void RemoveStateListener(ISongStateListener*) override {}
+    // A panel subscribes as it is made: without a session it hears nothing, which the log says once.
+    void AddStateListener(ISongStateListener*) override { Absent(__func__); }
+    void RemoveStateListener(ISongStateListener*) override { Absent(__func__); }
 };
 
 // At namespace scope, so that they outlive a panel still there when the program's statics go.

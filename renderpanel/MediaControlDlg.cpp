@@ -7,6 +7,7 @@
 #include "audio/MediaBarSound.h"
 #include "core/Paths.h"
 #include "core/StringTable.h"
+#include "interfaces/RightPanelMessages.h"
 #include "interfaces/SoundParts.h"
 #include "karaoke/MediaSourceHost.h"
 #include "karaoke/SongPlayState.h"
@@ -26,8 +27,7 @@ namespace {
 
 constexpr int kFirstMediaPage = 65382;
 constexpr int kLastMediaPage = 65385;
-// The right-hand panel's source switch (wParam the source id) and the two sources the bar asks for.
-constexpr UINT kSwitchSourceMessage = WM_USER + 18;
+// The two sources the bar asks the right-hand panel's source switch for.
 constexpr WPARAM kStillImageSource = 1;
 constexpr WPARAM kMediaPlayerSource = 3;
 
@@ -318,7 +318,7 @@ void CMediaControlDlg::OnBtnPlay() {
             asked = true;
         } else if (m_mediaState == kStopped && hosts.media.GetCurrentListCount() > 0) {
             if (HWND panel = hosts.rightPanel.GetRightPanelWnd())
-                (void)::SendMessage(panel, kSwitchSourceMessage, kMediaPlayerSource, 0);
+                (void)::SendMessage(panel, rightpanel::WM_USER_SWITCH_SOURCE, kMediaPlayerSource, 0);
             hosts.media.PlayOrStopVideo();
             asked = true;
         }
@@ -332,7 +332,7 @@ void CMediaControlDlg::OnBtnStop() {
     const CMediaControlHosts hosts = Hosts();
     if (!hosts.rightPanel.RightPanelExists() || m_mediaState != kPlaying) return;
     if (HWND panel = hosts.rightPanel.GetRightPanelWnd())
-        (void)::SendMessage(panel, kSwitchSourceMessage, kStillImageSource, 0);
+        (void)::SendMessage(panel, rightpanel::WM_USER_SWITCH_SOURCE, kStillImageSource, 0);
 }
 
 void CMediaControlDlg::OnBtnWave() {

@@ -46,10 +46,6 @@ constexpr UINT WM_USER_MIXER_OPEN_PROMPT = WM_USER + 24;
 constexpr UINT WM_USER_SHOW_RECORD_PROMPT = WM_USER + 25;
 constexpr UINT WM_USER_HOTKEYS_CHANGED = WM_USER + 26;
 constexpr UINT WM_USER_CLOSE_DESKTOP_LYRICS = WM_USER + 1991;
-// The preview control's private messages (video/PreviewMessages.h holds the frame messages themselves).
-constexpr UINT WM_USER_PREVIEW_NEW_FRAME = 0x415;
-constexpr UINT WM_USER_PREVIEW_PHOTO_TAKEN = 0x41C;
-constexpr UINT WM_USER_PREVIEW_LEAVE_FULL_SCREEN = 0x41D;
 
 // What other processes may send the panel: nothing. Every message above comes from the program's own
 // windows (the right-hand panel, the client audio channel, the microphone and settings dialogs).

@@ -223,9 +223,9 @@ void CRenderDlg::ShowRecordPrompt(const CString& path, const CString& namePrefix
     sizeText.Format(LoadResString(726), static_cast<double>(size) / 1048576.0);
 
     m_recordFilePath = path;
-    m_recordPrompt = std::make_unique<CRecordVideoPromptDlg>(this, sizeText, LoadResString(637), defaultName,
-                                                             &m_recordFilePath, kInformation,
-                                                             static_cast<ULONGLONG>(size), 1, Hosts().preview);
+    m_recordPrompt = std::make_unique<CRecordVideoPromptDlg>(
+        this, sizeText, LoadResString(637), defaultName, &m_recordFilePath, kInformation,
+        static_cast<ULONGLONG>(size), 1, Hosts().preview);
 }
 
 LRESULT CRenderDlg::RunRecordPrompt(WPARAM, LPARAM) {

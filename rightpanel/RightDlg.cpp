@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/AbsentNeighbour.h"
 #include "core/Logger.h"
 #include "core/Paths.h"
 #include "core/StartValues.h"
@@ -13,9 +14,9 @@
 #include "effectpanels/PageServices.h"
 #include "effectpanels/PanelNeighbours.h"
 #include "interfaces/SourceCommands.h"
+#include "karaoke/AbsentSongSessionHost.h"
 #include "karaoke/MediaSession.h"
 #include "karaoke/MediaSessionHost.h"
-#include "karaoke/AbsentSongSessionHost.h"
 #include "karaoke/PAvSoundMgr.h"
 #include "karaoke/SongFeeds.h"
 #include "karaoke/SongPlayState.h"
@@ -56,31 +57,44 @@
 namespace {
 
 // The panel's answers while its owner has handed it nothing (a panel made on its own): none of the windows
-// around it is there.
+// around it is there. Each kind of call is logged once at Error, under its role's name.
 class CNoWindowsAround final : public IRenderControlsHost,
                                public IMediaBarHost,
                                public IMediaSessionHost,
                                public ITabBarHost,
                                public IShellPartsHost {
 public:
-    bool Exists() override { return false; }
-    void EnableControlButton(int /*id*/) override {}
-    void EnableSourceButton() override {}
-    void NotifySourceKind(int /*sourceButton*/) override {}
-    void ClosePopup() override {}
-    bool AddPreviewItem(PreviewItem* /*item*/, const CString& /*key*/) override { return false; }
-    void EnablePlayerButtons(int /*storeCount*/, bool /*local*/) override {}
-    int GetMediaBarState() override { return 0; }
-    void PostMediaStopped(WPARAM /*wParam*/) override {}
-    bool PostVideoTask(std::unique_ptr<CString> /*path*/) override { return false; }
-    void SetMediaBarMute(bool /*on*/) override {}
-    void OpenSongLibrary() override {}
-    void DisableAd() override {}
-    bool IsScreenCaptureRecording() override { return false; }
-    HWND GetSettingsWnd() override { return nullptr; }
-    int GetSettingsTab() override { return 0; }
-    void ShowSettingsWnd(bool /*show*/) override {}
-    void CloseSettingsDialog() override {}
+    bool Exists() override { return AbsentAnswer(kControls, __func__, false); }
+    void EnableControlButton(int /*id*/) override { LogAbsentNeighbour(kControls, __func__); }
+    void EnableSourceButton() override { LogAbsentNeighbour(kControls, __func__); }
+    void NotifySourceKind(int /*sourceButton*/) override { LogAbsentNeighbour(kControls, __func__); }
+    void ClosePopup() override { LogAbsentNeighbour(kControls, __func__); }
+    bool AddPreviewItem(PreviewItem* /*item*/, const CString& /*key*/) override {
+        return AbsentAnswer(kControls, __func__, false);
+    }
+    void EnablePlayerButtons(int /*storeCount*/, bool /*local*/) override {
+        LogAbsentNeighbour(kControls, __func__);
+    }
+    int GetMediaBarState() override { return AbsentAnswer(kMediaSession, __func__, 0); }
+    void PostMediaStopped(WPARAM /*wParam*/) override { LogAbsentNeighbour(kMediaSession, __func__); }
+    bool PostVideoTask(std::unique_ptr<CString> /*path*/) override {
+        return AbsentAnswer(kMediaSession, __func__, false);
+    }
+    void SetMediaBarMute(bool /*on*/) override { LogAbsentNeighbour(kMediaBar, __func__); }
+    void OpenSongLibrary() override { LogAbsentNeighbour(kTabBar, __func__); }
+    void DisableAd() override { LogAbsentNeighbour(kShellParts, __func__); }
+    bool IsScreenCaptureRecording() override { return AbsentAnswer(kShellParts, __func__, false); }
+    HWND GetSettingsWnd() override { return AbsentAnswer(kShellParts, __func__, HWND{nullptr}); }
+    int GetSettingsTab() override { return AbsentAnswer(kShellParts, __func__, 0); }
+    void ShowSettingsWnd(bool /*show*/) override { LogAbsentNeighbour(kShellParts, __func__); }
+    void CloseSettingsDialog() override { LogAbsentNeighbour(kShellParts, __func__); }
+
+private:
+    static constexpr char kControls[] = "IRenderControlsHost";
+    static constexpr char kMediaBar[] = "IMediaBarHost";
+    static constexpr char kMediaSession[] = "IMediaSessionHost";
+    static constexpr char kTabBar[] = "ITabBarHost";
+    static constexpr char kShellParts[] = "IShellPartsHost";
 };
 
 // At namespace scope, so that they outlive a panel still there when the program's statics go.
@@ -237,7 +251,7 @@ const CMessageTable& CRightDlg::MessageTable() {
             .Message(WM_USER_EFFECT_DL_STATE_LAST, &CRightDlg::OnEffectDownloadFailed)
             .Message(WM_USER_DOWNLOAD_ERROR, &CRightDlg::OnAnswerZero)
             .Message(WM_USER_DOWNLOAD_PROGRESS, &CRightDlg::OnAnswerZero)
-            .Message(WM_USER_SCROLLLINK_FETCHED, &CRightDlg::OnAnswerZero)
+            .Message(WM_USER_LYRIC_DOWNLOAD_FAILED, &CRightDlg::OnAnswerZero)
             .Message(WM_USER_SONG_DL_STATE_LAST, &CRightDlg::OnAnswerZero)
             .Message(WM_USER_SEARCH_PICK, &CRightDlg::OnSearchPick)
             .Message(WM_USER_EXTERNAL_EFFECT_USED, &CRightDlg::OnExternalEffectUsed)

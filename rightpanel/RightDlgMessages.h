@@ -6,7 +6,7 @@
 
 #include "core/DownloadThread.h"
 #include "interfaces/RightPanelMessages.h"
-#include "online/ScrollLinkMgr.h"
+#include "lyrics/LyricMessages.h"
 #include "platform/base/WinTypes.h"
 #include "platform/ui/WindowMessages.h"
 
@@ -18,16 +18,16 @@ constexpr UINT WM_USER_MODE_EFFECTS = WM_USER + 3;
 constexpr UINT WM_USER_MODE_SOURCES = WM_USER + 4;
 constexpr UINT WM_USER_MODE_LIBRARY = WM_USER + 5;
 constexpr UINT WM_USER_MODE_MYMUSIC = WM_USER + 6;
-constexpr UINT WM_USER_MEDIA_MUTE = WM_USER + 7;               // wParam non-zero mutes
+constexpr UINT WM_USER_MEDIA_MUTE = WM_USER + 7;  // wParam non-zero mutes
 // +8 WM_USER_OPEN_EFFECT_SOURCE, from the effect pages (interfaces/RightPanelMessages.h)
-constexpr UINT WM_USER_MEDIA_PLAY_ROW = WM_USER + 9;           // lParam a list control
-constexpr UINT WM_USER_MEDIA_PLAY_MODE = WM_USER + 10;         // lParam play mode 65281 to 65285
-constexpr UINT WM_USER_MEDIA_LISTS = WM_USER + 11;             // lParam a list control
+constexpr UINT WM_USER_MEDIA_PLAY_ROW = WM_USER + 9;    // lParam a list control
+constexpr UINT WM_USER_MEDIA_PLAY_MODE = WM_USER + 10;  // lParam play mode 65281 to 65285
+constexpr UINT WM_USER_MEDIA_LISTS = WM_USER + 11;      // lParam a list control
 // +12 WM_USER_SHOW_EFFECT_PREVIEW, from the effect pages (interfaces/RightPanelMessages.h)
-constexpr UINT WM_USER_DELETE_OBJECT = WM_USER + 13;           // wParam a heap window object to delete
-constexpr UINT WM_USER_PLAYLIST_EDITED = WM_USER + 14;         // wParam heap CString name
-constexpr UINT WM_USER_CONFIRM_MIXER_CLOSED = WM_USER + 16;    // sent; result 1 keeps playing off
-constexpr UINT WM_USER_SWITCH_SOURCE = WM_USER + 18;           // wParam source id 0 to 4
+constexpr UINT WM_USER_DELETE_OBJECT = WM_USER + 13;         // wParam a heap window object to delete
+constexpr UINT WM_USER_PLAYLIST_EDITED = WM_USER + 14;       // wParam heap CString name
+constexpr UINT WM_USER_CONFIRM_MIXER_CLOSED = WM_USER + 16;  // sent; result 1 keeps playing off
+// +18 WM_USER_SWITCH_SOURCE, from the media control bar (interfaces/RightPanelMessages.h)
 constexpr UINT WM_USER_SET_WAIT_PICTURE = WM_USER + 19;        // wParam wide picture path
 constexpr UINT WM_USER_EXCHANGE_LOGIN_DONE = WM_USER + 20;     // wParam heap CString account
 constexpr UINT WM_USER_PANEL_UNUSED_100 = WM_USER + 100;       // answered with 0
@@ -35,9 +35,9 @@ constexpr UINT WM_USER_ROWS_DRAGGED = WM_USER + 101;           // sent; drop row
 constexpr UINT WM_USER_EFFECT_DOWNLOAD = WM_USER + 800;        // sent; lParam download record
 constexpr UINT WM_USER_EFFECT_DL_STATE_FIRST = WM_USER + 801;  // +801 to +804, sent
 constexpr UINT WM_USER_EFFECT_DL_STATE_LAST = WM_USER + 804;
-using ::WM_USER_DOWNLOAD_ERROR;      // +1152, a download thread's, answered with 0
-using ::WM_USER_DOWNLOAD_PROGRESS;   // +1153, a download thread's, answered with 0
-using ::WM_USER_SCROLLLINK_FETCHED;  // +1154, the link fetcher's, answered with 0
+using ::WM_USER_DOWNLOAD_ERROR;         // +1152, a download thread's, answered with 0
+using ::WM_USER_DOWNLOAD_PROGRESS;      // +1153, a download thread's, answered with 0
+using ::WM_USER_LYRIC_DOWNLOAD_FAILED;  // +1154, the lyric manager's, answered with 0
 // +1159, answered with 0; the song downloads' +1156 to +1158 go to the song session's window.
 constexpr UINT WM_USER_SONG_DL_STATE_LAST = WM_USER + 1159;
 constexpr UINT WM_USER_SEARCH_PICK = WM_USER + 1899;  // wParam heap CString

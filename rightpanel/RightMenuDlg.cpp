@@ -5,6 +5,7 @@
 #include "core/Logger.h"
 #include "core/Paths.h"
 #include "core/StartValues.h"
+#include "interfaces/MainWindowMessages.h"
 #include "interfaces/SourceCommands.h"
 #include "karaoke/SongQueueListener.h"
 #include "karaoke/SongSession.h"
@@ -489,7 +490,7 @@ void CRightMenuDlg::OnMove(int x, int y) {
     CBmpBkDlg::OnMove(x, y);
     const HWND owner = ::GetWindow(m_hWnd, GW_OWNER);
     if (owner != nullptr && ::IsWindowVisible(m_hWnd))
-        ::PostMessage(owner, WM_USER_RIGHTMENU_MOVED_TO_OWNER, 0, 0);
+        ::PostMessage(owner, mainwnd::WM_USER_RIGHTMENU_MOVED, 0, 0);
 }
 
 BOOL CRightMenuDlg::DestroyWindow() {

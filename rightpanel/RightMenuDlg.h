@@ -39,8 +39,6 @@ constexpr int ID_TAB_CLOSE = 65383;
 constexpr int ID_TAB_FEEDBACK = 65385;
 // The feedback command of the main window.
 constexpr int ID_MAIN_FEEDBACK_COMMAND = 65285;
-// To the owner when the window moved (it re-checks the docking).
-constexpr UINT WM_USER_RIGHTMENU_MOVED_TO_OWNER = WM_USER + 112;
 
 // The body rectangle the panel and the library window fill, in client pixels.
 constexpr RECT kRightMenuBody = {1, 37, 574, 616};

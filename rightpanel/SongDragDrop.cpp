@@ -1,9 +1,9 @@
 // Songs dragged from the song list onto a row of the playlist list. UI thread.
 #include "core/StringTable.h"
-#include "platform/controls/ListView.h"
 #include "karaoke/SongAdding.h"
-#include "rightpanel/SongListView.h"
 #include "karaoke/SongRecord.h"
+#include "platform/controls/ListView.h"
+#include "rightpanel/SongListView.h"
 #include "skin/EditListCtrl.h"
 #include "skin/SkinListCtrlEx.h"
 

@@ -8,6 +8,7 @@
 #include "platform/controls/ListView.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/WindowState.h"
+#include "rightpanel/RightDlgMessages.h"
 #include "rightpanel/RightPanelHost.h"
 #include "skin/SkinListCtrl.h"
 #include "video/FrameNeighbours.h"
@@ -24,8 +25,6 @@ namespace {
 constexpr UINT IDS_MEDIA_TYPES = 1025;
 constexpr UINT IDS_PICTURE_TYPES = 1026;
 constexpr wchar_t kTypeRowIndent[] = L"         ";
-// The panel's own message that opens (wParam 1) or closes the camera.
-constexpr UINT kSelectCameraPage = 0x0400 + 1;
 
 // Stops the module's producer when it runs, and has it let go of its slot, which goes with the registry.
 template <class Wrapper>
@@ -82,7 +81,8 @@ void CVideoSourceSelection::SelectInitialSource(bool startCamera) {
     m_host.RefreshModeControls();
     if (startCamera) {
         OnBtnCamera();
-        if (HWND panel = m_host.GetPanelWnd()) (void)PostMessage(panel, kSelectCameraPage, 1, 0);
+        if (HWND panel = m_host.GetPanelWnd())
+            (void)PostMessage(panel, rightpanel::WM_USER_SELECT_CAMERA_PAGE, 1, 0);
         m_host.EnableRenderSourceButton();
         // The panel starts in the effects mode, so the camera's own panel stays out of sight.
         if (HWND cameraPanel = PanelOfPage(SOURCE_PAGE_CAMERA, false)) ShowWindow(cameraPanel, SW_HIDE);

@@ -1,7 +1,7 @@
-// The service's web addresses in the shell: read at start-up, the frame loop's two handed on, and opened (home
-// page, help, feedback and the like) from the shell's windows. The addresses come from UrlConfig and are empty
-// when no service is configured: the user then gets the skinned box "service not configured" in place of a
-// silent nothing. Only http and https addresses reach the desktop's opener. UI thread.
+// The service's web addresses in the shell: read at start-up, the frame loop's two handed on, and opened
+// (home page, help, feedback and the like) from the shell's windows. The addresses come from UrlConfig and
+// are empty when no service is configured: the user then gets the skinned box "service not configured" in
+// place of a silent nothing. Only http and https addresses reach the desktop's opener. UI thread.
 #pragma once
 
 #include <functional>

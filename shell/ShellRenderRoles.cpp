@@ -58,10 +58,6 @@ HWND CShellRenderRoles::GetMainWnd() {
     return m_main.m_hWnd;
 }
 
-
-
-
-
 void CShellRenderRoles::RemoveAdEffect() {
     m_hosts.notices.RemoveAdEffect();
 }
@@ -79,10 +75,9 @@ void CShellRenderRoles::MarkFeatureUsed(int feature) {
 }
 
 int CShellRenderRoles::ShowMessageBoxOver(HWND parent, const CString& text, const CString& caption,
-                                               UINT type) {
+                                          UINT type) {
     return m_main.ShowMessageBox(parent != nullptr ? parent : m_main.m_hWnd, text, caption, type);
 }
-
 
 bool CShellRenderRoles::IsRecording() {
     return CRenderDlg::Exists() && CRenderDlg::Instance()->IsRecording();
@@ -91,8 +86,6 @@ bool CShellRenderRoles::IsRecording() {
 void CShellRenderRoles::StopRecording() {
     if (CRenderDlg::Exists()) CRenderDlg::Instance()->StopRecording();
 }
-
-
 
 void CShellRenderRoles::StopScreenCapture() {
     if (CRenderDlg::Exists()) CRenderDlg::Instance()->EndScreenCapture();
@@ -117,10 +110,6 @@ void CShellRenderRoles::SetHostPipRect(const RECT& rect) {
     if (CMyHostDoubleFrameDll::Exists())
         CMyHostDoubleFrameDll::Instance()->SetRect(rect.left, rect.top, rect.right, rect.bottom);
 }
-
-
-
-
 
 void CShellRenderRoles::DisableAd() {
     m_main.SetAdEffectDisabled(1);

@@ -1,6 +1,6 @@
 // Draws the program's placeholder resource pictures once, for res/pictures: the animated GIF resources (380
-// the sound test's guide, a singer at a microphone; 393 and 396 the loading spinners; 1538 a running bar), the
-// application icon 5, the drag cursors 334, 383 (move), 384 (drop) and 385 (no drop), and the bitmaps the
+// the sound test's guide, a singer at a microphone; 393 and 396 the loading spinners; 1538 a running bar),
+// the application icon 5, the drag cursors 334, 383 (move), 384 (drop) and 385 (no drop), and the bitmaps the
 // windows load with their greys mapped to the system's 3D colours (220 the menu images, 356 the settings
 // separator, 359, 364, 427 and 428 the search box frame, 360 and 363 the song panel's lines, 1450 the folder
 // picker's pictures). Simple shapes; run by hand, the output files are kept in res/pictures and the build

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/ListenerList.h"
 #include "core/Singleton.h"
 #include "interfaces/IFrameNeighbours.h"
 #include "interfaces/IRenderWndOperate.h"
@@ -23,7 +24,6 @@
 #include "video/FrameLoopOutput.h"
 #include "video/FrameLoopOverlay.h"
 #include "video/PictureStamp.h"
-#include "video/TickSubscribers.h"
 
 class ISourceModule;
 
@@ -135,8 +135,8 @@ private:
     PictureStamp m_previewStamp;
     std::uint64_t m_previewVersion = 0;
     int m_photoRequested = 0;
-    CTickSubscribers<IFrameLoopOutput> m_outputs;
-    CTickSubscribers<IFrameLoopOverlay> m_overlays;
+    CListenerList<IFrameLoopOutput> m_outputs;
+    CListenerList<IFrameLoopOverlay> m_overlays;
     HWND m_previewHwnd = nullptr;
     int m_outputEnabled = 1;
     CDriverHandOff m_handOff;

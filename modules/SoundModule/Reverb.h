@@ -52,7 +52,8 @@ class ConvolutionReverb final : public ReverbEngine {
 public:
     static constexpr int kTailBlocks = 8;
 
-    explicit ConvolutionReverb(const std::vector<float>& response, int blockFrames = 256, bool splitTail = true);
+    explicit ConvolutionReverb(const std::vector<float>& response, int blockFrames = 256,
+                               bool splitTail = true);
     ~ConvolutionReverb() override;
     ConvolutionReverb(const ConvolutionReverb&) = delete;
     ConvolutionReverb& operator=(const ConvolutionReverb&) = delete;

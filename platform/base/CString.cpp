@@ -8,7 +8,9 @@
 #include "platform/base/TextConv.h"
 
 namespace {
-bool IsSpace(wchar_t c) { return std::iswspace(static_cast<wint_t>(c)) != 0; }
+bool IsSpace(wchar_t c) {
+    return std::iswspace(static_cast<wint_t>(c)) != 0;
+}
 }  // namespace
 
 CString::CString(const wchar_t* text, int length) {
@@ -23,7 +25,9 @@ CString::CString(const char* utf8) {
     if (utf8) m_text = text::Utf8ToWide(utf8);
 }
 
-std::string CString::ToUtf8() const { return text::WideToUtf8(m_text); }
+std::string CString::ToUtf8() const {
+    return text::WideToUtf8(m_text);
+}
 
 wchar_t CString::GetAt(int index) const {
     if (index < 0 || index >= GetLength()) return 0;
@@ -69,7 +73,9 @@ int CString::Compare(const wchar_t* text) const {
     return r < 0 ? -1 : (r > 0 ? 1 : 0);
 }
 
-int CString::CompareNoCase(const wchar_t* text) const { return text::CompareNoCase(m_text, text ? text : L""); }
+int CString::CompareNoCase(const wchar_t* text) const {
+    return text::CompareNoCase(m_text, text ? text : L"");
+}
 
 int CString::Find(wchar_t ch, int start) const {
     if (start < 0 || start > GetLength()) return -1;
@@ -104,7 +110,9 @@ CString CString::Right(int count) const {
     return CString(m_text.substr(m_text.size() - static_cast<std::size_t>(count)));
 }
 
-CString CString::Mid(int first) const { return Mid(first, GetLength()); }
+CString CString::Mid(int first) const {
+    return Mid(first, GetLength());
+}
 
 CString CString::Mid(int first, int count) const {
     first = std::clamp(first, 0, GetLength());
@@ -195,9 +203,15 @@ int CString::Delete(int index, int count) {
     return GetLength();
 }
 
-CString& CString::Trim() { return TrimRight().TrimLeft(); }
-CString& CString::Trim(wchar_t ch) { return TrimRight(ch).TrimLeft(ch); }
-CString& CString::Trim(const wchar_t* chars) { return TrimRight(chars).TrimLeft(chars); }
+CString& CString::Trim() {
+    return TrimRight().TrimLeft();
+}
+CString& CString::Trim(wchar_t ch) {
+    return TrimRight(ch).TrimLeft(ch);
+}
+CString& CString::Trim(const wchar_t* chars) {
+    return TrimRight(chars).TrimLeft(chars);
+}
 
 CString& CString::TrimLeft() {
     std::size_t i = 0;
@@ -259,7 +273,9 @@ void CString::Format(const wchar_t* format, ...) {
     va_end(args);
 }
 
-void CString::FormatV(const wchar_t* format, va_list args) { m_text = text::FormatWideV(format, args); }
+void CString::FormatV(const wchar_t* format, va_list args) {
+    m_text = text::FormatWideV(format, args);
+}
 
 void CString::AppendFormat(const wchar_t* format, ...) {
     va_list args;

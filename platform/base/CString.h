@@ -1,5 +1,6 @@
 // CString: the program's wide text (wchar_t), with the operations of the class library's string that the
-// program uses. Format follows the Windows rules (see Format.h). A value type: any thread may use its own copies.
+// program uses. Format follows the Windows rules (see Format.h). A value type: any thread may use its own
+// copies.
 #pragma once
 
 #include <cstdarg>
@@ -14,9 +15,9 @@ public:
     CString(const wchar_t* text) : m_text(text ? text : L"") {}  // NOLINT: implicit as in the class library
     CString(const wchar_t* text, int length);
     CString(wchar_t ch, int repeat = 1);
-    CString(const std::wstring& text) : m_text(text) {}  // NOLINT
+    CString(const std::wstring& text) : m_text(text) {}        // NOLINT
     CString(std::wstring&& text) : m_text(std::move(text)) {}  // NOLINT
-    CString(std::wstring_view text) : m_text(text) {}  // NOLINT
+    CString(std::wstring_view text) : m_text(text) {}          // NOLINT
     // Narrow text is UTF-8 (this port's ANSI code page).
     explicit CString(const char* utf8);
     explicit CString(const std::string& utf8) : CString(utf8.c_str()) {}

@@ -123,18 +123,26 @@ private:
     static POSITION AsPos(Node* n) { return reinterpret_cast<POSITION>(n); }
 
     POSITION Link(Node* n, Node* prev, Node* next) {
-        if (prev) prev->next = n;
-        else m_head = n;
-        if (next) next->prev = n;
-        else m_tail = n;
+        if (prev)
+            prev->next = n;
+        else
+            m_head = n;
+        if (next)
+            next->prev = n;
+        else
+            m_tail = n;
         ++m_size;
         return AsPos(n);
     }
     T Unlink(Node* n) {
-        if (n->prev) n->prev->next = n->next;
-        else m_head = n->next;
-        if (n->next) n->next->prev = n->prev;
-        else m_tail = n->prev;
+        if (n->prev)
+            n->prev->next = n->next;
+        else
+            m_head = n->next;
+        if (n->next)
+            n->next->prev = n->prev;
+        else
+            m_tail = n->prev;
         --m_size;
         T value = std::move(n->value);
         delete n;

@@ -31,7 +31,8 @@ struct Out<char> {
 // Pads a text argument (already in wide form) to the width, honouring "-" and a precision cut.
 std::wstring PadText(std::wstring_view text, bool leftAlign, int width, int precision) {
     std::wstring s(text);
-    if (precision >= 0 && static_cast<std::size_t>(precision) < s.size()) s.resize(static_cast<std::size_t>(precision));
+    if (precision >= 0 && static_cast<std::size_t>(precision) < s.size())
+        s.resize(static_cast<std::size_t>(precision));
     if (width > 0 && static_cast<std::size_t>(width) > s.size()) {
         const std::wstring pad(static_cast<std::size_t>(width) - s.size(), L' ');
         s = leftAlign ? s + pad : pad + s;
@@ -55,7 +56,8 @@ std::basic_string<Ch> FormatImpl(const Ch* format, va_list args) {
             continue;
         }
         std::string flags;
-        while (*p == '-' || *p == '+' || *p == ' ' || *p == '#' || *p == '0') flags.push_back(static_cast<char>(*p++));
+        while (*p == '-' || *p == '+' || *p == ' ' || *p == '#' || *p == '0')
+            flags.push_back(static_cast<char>(*p++));
         int width = -1;
         if (*p == '*') {
             width = va_arg(args, int);
@@ -139,30 +141,43 @@ std::basic_string<Ch> FormatImpl(const Ch* format, va_list args) {
                 std::uint64_t uv = 0;
                 switch (size) {
                     case Size::Long64:
-                        if (isSigned) sv = va_arg(args, long long);
-                        else uv = va_arg(args, unsigned long long);
+                        if (isSigned)
+                            sv = va_arg(args, long long);
+                        else
+                            uv = va_arg(args, unsigned long long);
                         break;
                     case Size::Pointer:
-                        if (isSigned) sv = va_arg(args, std::intptr_t);
-                        else uv = va_arg(args, std::uintptr_t);
+                        if (isSigned)
+                            sv = va_arg(args, std::intptr_t);
+                        else
+                            uv = va_arg(args, std::uintptr_t);
                         break;
                     case Size::Short:
-                        if (isSigned) sv = static_cast<short>(va_arg(args, int));
-                        else uv = static_cast<unsigned short>(va_arg(args, unsigned int));
+                        if (isSigned)
+                            sv = static_cast<short>(va_arg(args, int));
+                        else
+                            uv = static_cast<unsigned short>(va_arg(args, unsigned int));
                         break;
                     case Size::Char:
-                        if (isSigned) sv = static_cast<signed char>(va_arg(args, int));
-                        else uv = static_cast<unsigned char>(va_arg(args, unsigned int));
+                        if (isSigned)
+                            sv = static_cast<signed char>(va_arg(args, int));
+                        else
+                            uv = static_cast<unsigned char>(va_arg(args, unsigned int));
                         break;
                     default:
-                        if (isSigned) sv = va_arg(args, int);
-                        else uv = va_arg(args, unsigned int);
+                        if (isSigned)
+                            sv = va_arg(args, int);
+                        else
+                            uv = va_arg(args, unsigned int);
                         break;
                 }
                 directive += "ll";
                 directive.push_back(static_cast<char>(conv));
-                if (isSigned) std::snprintf(buffer, sizeof buffer, directive.c_str(), static_cast<long long>(sv));
-                else std::snprintf(buffer, sizeof buffer, directive.c_str(), static_cast<unsigned long long>(uv));
+                if (isSigned)
+                    std::snprintf(buffer, sizeof buffer, directive.c_str(), static_cast<long long>(sv));
+                else
+                    std::snprintf(buffer, sizeof buffer, directive.c_str(),
+                                  static_cast<unsigned long long>(uv));
                 Out<Ch>::Append(out, buffer);
                 break;
             }
@@ -193,8 +208,10 @@ std::basic_string<Ch> FormatImpl(const Ch* format, va_list args) {
                 const bool wideArg = narrowText ? false : (wideText ? true : ((conv == 'c') == formatIsWide));
                 const unsigned int v = va_arg(args, unsigned int);
                 std::wstring one;
-                if (wideArg) one.push_back(static_cast<wchar_t>(v));
-                else one = Utf8ToWide(std::string(1, static_cast<char>(v)));
+                if (wideArg)
+                    one.push_back(static_cast<wchar_t>(v));
+                else
+                    one = Utf8ToWide(std::string(1, static_cast<char>(v)));
                 Out<Ch>::AppendText(out, PadText(one, leftAlign, width, -1));
                 break;
             }

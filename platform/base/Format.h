@@ -2,7 +2,8 @@
 //  - in a wide format "%s" takes a wide string and "%S" a narrow one; in a narrow format the other way round;
 //    "%ls"/"%ws" are always wide, "%hs" always narrow (narrow text is UTF-8);
 //  - "%c" likewise takes the format's own character kind, "%C" the other;
-//  - "l" on an integer conversion is 32 bits (a Windows long), "ll" and "I64" are 64 bits, "I" and "z" pointer-sized.
+//  - "l" on an integer conversion is 32 bits (a Windows long), "ll" and "I64" are 64 bits, "I" and "z"
+//  pointer-sized.
 // Pure functions; any thread.
 #pragma once
 

@@ -6,11 +6,17 @@ namespace {
 thread_local DWORD t_lastError = ERROR_SUCCESS;
 }
 
-DWORD GetLastError() { return t_lastError; }
+DWORD GetLastError() {
+    return t_lastError;
+}
 
-void SetLastError(DWORD code) { t_lastError = code; }
+void SetLastError(DWORD code) {
+    t_lastError = code;
+}
 
 void SetLastErrorFromErrno(int err) {
+    // One line for each errno and the error it stands for.
+    // clang-format off
     switch (err) {
         case 0: t_lastError = ERROR_SUCCESS; break;
         case ENOENT: t_lastError = ERROR_FILE_NOT_FOUND; break;
@@ -28,4 +34,5 @@ void SetLastErrorFromErrno(int err) {
         case EIO: t_lastError = ERROR_WRITE_FAULT; break;
         default: t_lastError = 0x20000000u | static_cast<DWORD>(err); break;
     }
+    // clang-format on
 }

@@ -52,8 +52,8 @@ using COLORREF = DWORD;
 
 constexpr DWORD INFINITE = 0xFFFFFFFFu;
 
-// Every kernel object of the platform layer (events, mutexes, threads, mappings, processes, modules) is reached
-// through an opaque handle. Only platform/sys knows what stands behind it.
+// Every kernel object of the platform layer (events, mutexes, threads, mappings, processes, modules) is
+// reached through an opaque handle. Only platform/sys knows what stands behind it.
 struct KernelHandleTag;
 using HANDLE = KernelHandleTag*;
 inline HANDLE const INVALID_HANDLE_VALUE = reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(-1));
@@ -68,9 +68,9 @@ using HKEY = RegistryKeyTag*;
 struct WindowHandleTag;
 using HWND = WindowHandleTag*;
 
-// Drawing objects are shared by the window system and the drawing layer, so their handle types live here. A GDI
-// handle is an id into the drawing layer's object table (see platform/gdi/GdiObjects.h), never a pointer to follow;
-// HGDIOBJ takes any of them, as SelectObject and DeleteObject do.
+// Drawing objects are shared by the window system and the drawing layer, so their handle types live here. A
+// GDI handle is an id into the drawing layer's object table (see platform/gdi/GdiObjects.h), never a pointer
+// to follow; HGDIOBJ takes any of them, as SelectObject and DeleteObject do.
 using HGDIOBJ = void*;
 struct DcHandleTag;
 using HDC = DcHandleTag*;
@@ -130,10 +130,10 @@ struct FILETIME {
     DWORD dwHighDateTime = 0;
 };
 
-#define RGB(r, g, b) \
+#define RGB(r, g, b)                                                                                 \
     (static_cast<COLORREF>((static_cast<BYTE>(r)) | (static_cast<WORD>(static_cast<BYTE>(g)) << 8) | \
                            (static_cast<DWORD>(static_cast<BYTE>(b)) << 16)))
-#define GetRValue(rgb) (static_cast<BYTE>((rgb) & 0xFF))
+#define GetRValue(rgb) (static_cast<BYTE>((rgb)&0xFF))
 #define GetGValue(rgb) (static_cast<BYTE>(((rgb) >> 8) & 0xFF))
 #define GetBValue(rgb) (static_cast<BYTE>(((rgb) >> 16) & 0xFF))
 
@@ -141,7 +141,7 @@ struct FILETIME {
 #define HIWORD(l) (static_cast<WORD>((static_cast<DWORD_PTR>(l) >> 16) & 0xFFFF))
 #define LOBYTE(w) (static_cast<BYTE>(static_cast<DWORD_PTR>(w) & 0xFF))
 #define HIBYTE(w) (static_cast<BYTE>((static_cast<DWORD_PTR>(w) >> 8) & 0xFF))
-#define MAKELONG(a, b) \
+#define MAKELONG(a, b)                                                           \
     (static_cast<LONG>((static_cast<WORD>(static_cast<DWORD_PTR>(a) & 0xFFFF)) | \
                        (static_cast<DWORD>(static_cast<WORD>(static_cast<DWORD_PTR>(b) & 0xFFFF))) << 16))
 #define MAKEWPARAM(l, h) (static_cast<WPARAM>(static_cast<DWORD>(MAKELONG(l, h))))

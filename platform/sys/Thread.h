@@ -22,9 +22,9 @@ BOOL GetExitCodeThread(HANDLE thread, DWORD* exitCode);
 BOOL SetThreadPriority(HANDLE thread, int priority);
 
 namespace sys {
-// Work that must be done on a thread started by CreateThread after its routine returned and before its handle is
-// signalled (a higher layer ends the thread's message queue and windows there), so that a waiter on the handle finds
-// it all gone. One hook per process, installed once before threads start; null removes it.
+// Work that must be done on a thread started by CreateThread after its routine returned and before its handle
+// is signalled (a higher layer ends the thread's message queue and windows there), so that a waiter on the
+// handle finds it all gone. One hook per process, installed once before threads start; null removes it.
 using ThreadEndHook = void (*)();
 void SetThreadEndHook(ThreadEndHook hook);
 }  // namespace sys

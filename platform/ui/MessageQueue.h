@@ -4,13 +4,14 @@
 // it. Retrieval (GetMessage, PeekMessage) first handles the messages other threads sent, then returns posted
 // messages in the order they were posted, then WM_QUIT once the posted messages are gone, then the mouse and
 // key messages cooked from the device input waiting for the thread (one input at a time, CookedInput.h), then
-// WM_PAINT for a window whose update region is not empty (Painting.h), then WM_TIMER for a due timer (Timer.h).
+// WM_PAINT for a window whose update region is not empty (Painting.h), then WM_TIMER for a due timer
+// (Timer.h).
 //
 // A thread's queue ends with the thread, or earlier with DestroyThreadMessageQueue: its windows are freed
 // without further messages, every message still queued is dropped (heap payloads disposed, MessagePayload.h)
 // and every thread waiting in SendMessage on it is released with 0. A thread that ends (other than the main
-// thread, which ends with the process) first destroys its windows on itself as DestroyWindow does, so they get
-// WM_DESTROY and WM_NCDESTROY.
+// thread, which ends with the process) first destroys its windows on itself as DestroyWindow does, so they
+// get WM_DESTROY and WM_NCDESTROY.
 //
 // Posting and sending work from any thread; retrieval, dispatch and PostQuitMessage act on the calling
 // thread's own queue. Messages from other processes (a later layer) never carry pointers: that layer refuses

@@ -1,2 +1,4 @@
 // A program with nothing of its own: what it exports, every program linked the same way exports.
-int main() { return 0; }
+int main() {
+    return 0;
+}

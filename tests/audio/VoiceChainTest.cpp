@@ -41,8 +41,9 @@ std::atomic<int> allocationsSeen{0};
 #ifdef VEXA_TEST_SANITIZER_ALLOCATOR
 // A sanitizer's allocator tells a hook of every allocation, by new or by malloc (clang links its own new and
 // delete into the program, so they cannot be replaced there).
-extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*onAllocate)(const volatile void*, std::size_t),
-                                                          void (*onFree)(const volatile void*));
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*onAllocate)(const volatile void*,
+                                                                            std::size_t),
+                                                         void (*onFree)(const volatile void*));
 namespace {
 void OnAllocate(const volatile void*, std::size_t) {
     if (countingAllocations) allocationsSeen.fetch_add(1);

@@ -35,7 +35,8 @@ TEST(CStringFormat, FollowsTheWindowsRulesForTextArguments) {
 }
 
 TEST(CStringFormat, NarrowFormatTakesNarrowStringsAndWideWithS) {
-    EXPECT_EQ(text::FormatNarrow("%s-%S-%d", "a\xE4\xB8\xAD", L"\u6587", 12), "a\xE4\xB8\xAD-\xE6\x96\x87-12");
+    EXPECT_EQ(text::FormatNarrow("%s-%S-%d", "a\xE4\xB8\xAD", L"\u6587", 12),
+              "a\xE4\xB8\xAD-\xE6\x96\x87-12");
 }
 
 TEST(CString, SearchAndSlice) {

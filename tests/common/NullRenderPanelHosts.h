@@ -9,8 +9,8 @@
 #include "renderpanel/RenderPanelHosts.h"
 #include "renderpanel/RightMenuHost.h"
 #include "renderpanel/SceneEffectHost.h"
-#include "tests/common/NullRenderRoles.h"
 #include "tests/common/NullPreviewHost.h"
+#include "tests/common/NullRenderRoles.h"
 
 namespace testing_support {
 
@@ -73,9 +73,9 @@ struct NullRenderPanelHosts {
     NullRenderRoles* roles = &nullRoles;
 
     CRenderPanelHosts Hosts() const {
-        return CRenderPanelHosts{*capture, *keyShift, *rightMenu,       *sceneEffect, *roles,
-                                 *roles,   *roles,    *roles,           *roles,       *roles,
-                                 *roles,   *roles,    *preview, roles->songState, *roles};
+        return CRenderPanelHosts{*capture, *keyShift, *rightMenu, *sceneEffect,     *roles,
+                                 *roles,   *roles,    *roles,     *roles,           *roles,
+                                 *roles,   *roles,    *preview,   roles->songState, *roles};
     }
 };
 

@@ -12,17 +12,8 @@
 
 namespace testing_support {
 
-class NullSongStateListener final : public ISongStateListener {
-public:
-    void OnSongPlayState(int, int) override {}
-    void OnSongOpening() override {}
-    void OnSongLength(double, double) override {}
-    void OnSongStarted() override {}
-    void OnSongProgress() override {}
-    void OnSongPaused() override {}
-    void OnSongStopped(SongStopReason) override {}
-    void OnSongTotalScore(const std::int32_t[5], int, const std::string&) override {}
-};
+// Hears nothing: every event of the listener interface does nothing by default.
+class NullSongStateListener final : public ISongStateListener {};
 
 class NullSongPlaybackHost : public ISongPlaybackHost, public CAbsentSongLists {
 public:

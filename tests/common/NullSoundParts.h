@@ -1,7 +1,7 @@
 // The sound module's song player, advanced player, scoring part and base part answering every call with
-// nothing: no length, no position, 0 from every start and play, a 0 x 0 picture, pitch data refused. The tests'
-// and benchmarks' fakes derive from them and override only what their test reads or records. Beside them the
-// mix's output part with a fixed format and no blocks of its own.
+// nothing: no length, no position, 0 from every start and play, a 0 x 0 picture, pitch data refused. The
+// tests' and benchmarks' fakes derive from them and override only what their test reads or records. Beside
+// them the mix's output part with a fixed format and no blocks of its own.
 #pragma once
 
 #include <atomic>

@@ -18,11 +18,11 @@
 #include "platform/base/Format.h"
 #include "platform/sys/Clock.h"
 #include "platform/sys/Sync.h"
-#include "platform/ui/WindowStyles.h"
+#include "platform/ui/MessageQueue.h"
+#include "platform/ui/Window.h"
 #include "platform/ui/WindowClass.h"
 #include "platform/ui/WindowMessages.h"
-#include "platform/ui/Window.h"
-#include "platform/ui/MessageQueue.h"
+#include "platform/ui/WindowStyles.h"
 #include "tests/common/TestSupport.h"
 
 namespace {

@@ -104,8 +104,9 @@ protected:
         for (int look = 0; look < 10; ++look) {
             const std::vector<std::int16_t> heard = RecordSpeakers(studio.Sound().Server(), studio.Home(), 2);
             for (std::size_t at = kTenth; at + kTenth <= heard.size(); at += kTenth / 2) {
-                const std::vector<std::int16_t> tenth(heard.begin() + static_cast<std::ptrdiff_t>(at),
-                                                      heard.begin() + static_cast<std::ptrdiff_t>(at + kTenth));
+                const std::vector<std::int16_t> tenth(
+                    heard.begin() + static_cast<std::ptrdiff_t>(at),
+                    heard.begin() + static_cast<std::ptrdiff_t>(at + kTenth));
                 if (ToneLevel(tenth, ScoringSong::kAccompanimentHz) < 0.005) return true;
             }
         }

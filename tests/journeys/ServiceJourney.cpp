@@ -238,8 +238,8 @@ void SignIn(Studio& studio, const ShownWindow& main, const std::string& name, co
 }
 
 // The logins the double received: user names in order.
-// The account's settings folder is made once the login's answer is taken in, which may come a moment after the
-// label shows the account: files on disk are looked at again after a short pause, up to the limit.
+// The account's settings folder is made once the login's answer is taken in, which may come a moment after
+// the label shows the account: files on disk are looked at again after a short pause, up to the limit.
 bool WaitForFolder(const std::filesystem::path& folder) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (!std::filesystem::is_directory(folder)) {
@@ -311,7 +311,8 @@ TEST_F(ServiceJourney, ALoginThroughTheDialogAndASwitchToAnotherAccount) {
         labelArea, [&](const Picture& p) { return p.DifferenceFrom(out) > 0.1; });
     SaveShot(studio.User().SettledShot(), "signed-in-bob");
     EXPECT_GT(bob.DifferenceFrom(alice), 0.02) << "the label still shows the first account";
-    EXPECT_TRUE(WaitForFolder(studio.App().root() / "Users" / "bob")) << "no settings folder of the second account";
+    EXPECT_TRUE(WaitForFolder(studio.App().root() / "Users" / "bob"))
+        << "no settings folder of the second account";
     EXPECT_EQ(LoginsSeen(studio.Service()), (std::vector<std::string>{"alice", "bob"}));
     studio.ExpectCleanStop();
 }

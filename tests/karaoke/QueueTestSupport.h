@@ -18,10 +18,10 @@
 #include "karaoke/SongRowView.h"
 #include "karaoke/SongStore.h"
 #include "karaoke/SongStoreHost.h"
-#include "tests/common/NullSongStoreHost.h"
 #include "lyrics/KtvLstFile.h"
 #include "platform/base/TextConv.h"
 #include "platform/sys/ExePath.h"
+#include "tests/common/NullSongStoreHost.h"
 #include "tests/common/TestSupport.h"
 
 namespace queue_test {

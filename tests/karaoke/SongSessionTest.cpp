@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "audio/CInitModules.h"
+#include "core/Logger.h"
 #include "interfaces/IGradeModule.h"
 #include "interfaces/IPlayerStatusListener.h"
 #include "karaoke/AbsentSongSessionHost.h"
@@ -285,17 +286,10 @@ TEST_F(SongSessionTest, AListenerMayLeaveFromInsideACall) {
         explicit Leaving(CSongSession& session) : m_session(session) {}
         ISongStateListener* leaver = nullptr;  // taken back on a pause
         int paused = 0;
-        void OnSongPlayState(int, int) override {}
-        void OnSongOpening() override {}
-        void OnSongLength(double, double) override {}
-        void OnSongStarted() override {}
-        void OnSongProgress() override {}
         void OnSongPaused() override {
             ++paused;
             m_session.RemoveStateListener(leaver);
         }
-        void OnSongStopped(SongStopReason) override {}
-        void OnSongTotalScore(const std::int32_t[5], int, const std::string&) override {}
 
     private:
         CSongSession& m_session;
@@ -430,6 +424,49 @@ TEST_F(SongSessionDownloadsTest, TheQueueListenersHearTheCountWhileSubscribed) {
     queue.ResetPendingBadge();
     EXPECT_EQ(m_badge.heard, (std::vector<std::string>{"counted 4", "added", "reset"}));
     EXPECT_EQ(other.heard, (std::vector<std::string>{"counted 4", "added"})) << "subscribed once";
+}
+
+// The session's host where no program is around: every kind of call is an Error line of its own, once, naming
+// the role and the call, so that a panel made without its owner shows in the log what it did without.
+TEST(AbsentSongSessionHostTest, EachKindOfCallIsLoggedOnce) {
+    CLogger::Instance()->SetSinks(LOG_SINK_CONSOLE);
+    RecordingSessionHost host;
+    ISongSessionHost& role = host;
+    testing::internal::CaptureStdout();
+    for (int round = 0; round < 2; ++round) {
+        role.RemoveAdEffect();
+        role.OpenMicSetup();
+        role.OpenDecoderPage();
+        EXPECT_EQ(role.GetSoundTestGraph(), nullptr);
+        role.SetSoundTestDrawing(true);
+        role.SetSoundTestPlayButton();
+        role.StartMixRecording();
+        role.StopMixRecording();
+        role.RunSoftMixTest();
+        role.MuteMediaSource(true);
+        role.StopMedia();
+        EXPECT_EQ(role.GetMediaPlayState(), 0);
+        EXPECT_FALSE(role.LyricSearchExists());
+        role.CloseLyricSearch();
+        EXPECT_FALSE(role.DeskLyrics().Exists());
+        EXPECT_FALSE(role.LyricToolbar().Exists());
+        EXPECT_EQ(role.GetGradeViewUserOwner(), 0);
+        role.SetFrameOverlays(nullptr, nullptr);
+    }
+    const std::string log = testing::internal::GetCapturedStdout();
+    CLogger::Release();
+    for (const char* call :
+         {"RemoveAdEffect", "OpenMicSetup", "OpenDecoderPage", "GetSoundTestGraph", "SetSoundTestDrawing",
+          "SetSoundTestPlayButton", "StartMixRecording", "StopMixRecording", "RunSoftMixTest",
+          "MuteMediaSource", "StopMedia", "GetMediaPlayState", "LyricSearchExists", "CloseLyricSearch",
+          "DeskLyrics", "LyricToolbar", "GetGradeViewUserOwner", "SetFrameOverlays"}) {
+        const std::string line =
+            std::string("ISongSessionHost::") + call + " asked while no ISongSessionHost";
+        const auto first = log.find(line);
+        EXPECT_NE(first, std::string::npos) << call << " is not logged:\n" << log;
+        EXPECT_EQ(log.find(line, first + 1), std::string::npos) << call << " is logged twice";
+    }
+    EXPECT_TRUE(host.boxes.empty());
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "interfaces/MainWindowMessages.h"
 #include "login/LoginState.h"
 #include "login/StaticLogin.h"
 #include "platform/controls/CommonControls.h"
@@ -196,7 +197,7 @@ TEST_F(StaticLoginTest, ClicksAskForTheLoginExceptWhileLoggingIn) {
         ui::headless::Click();
         uitest::Pump();
         const int expected = CString(text) == L"登录中.." ? 0 : 1;
-        EXPECT_EQ(uitest::Recorder::Get().Count(parent, WM_USER_LOGIN_LABEL_CLICKED), expected)
+        EXPECT_EQ(uitest::Recorder::Get().Count(parent, mainwnd::WM_USER_SHOW_LOGIN), expected)
             << CString(text).ToUtf8();
     }
 }

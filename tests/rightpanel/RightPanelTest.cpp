@@ -21,6 +21,7 @@
 #include "effectpanels/PanelNeighbours.h"
 #include "effects/LoadThumbMgr.h"
 #include "interfaces/IPlayerStatusListener.h"
+#include "interfaces/MainWindowMessages.h"
 #include "interfaces/SourceCommands.h"
 #include "karaoke/MediaSession.h"
 #include "karaoke/PAvSoundMgr.h"
@@ -453,13 +454,13 @@ TEST_F(RightPanelTest, ADragByTheClientAreaMovesTheWindowAndTellsTheOwner) {
     CRect rect;
     bar.GetWindowRect(&rect);
     EXPECT_EQ(rect.TopLeft(), CPoint(460, 25));
-    EXPECT_FALSE(ParentCalls(WM_USER_RIGHTMENU_MOVED_TO_OWNER).empty());
+    EXPECT_FALSE(ParentCalls(mainwnd::WM_USER_RIGHTMENU_MOVED).empty());
     // Hidden, a move tells nobody.
     bar.ShowWindow(SW_HIDE);
     uitest::Recorder::Get().Clear();
     bar.MoveWindow(10, 10, 576, 642);
     uitest::Pump();
-    EXPECT_TRUE(ParentCalls(WM_USER_RIGHTMENU_MOVED_TO_OWNER).empty());
+    EXPECT_TRUE(ParentCalls(mainwnd::WM_USER_RIGHTMENU_MOVED).empty());
 }
 
 TEST_F(RightPanelTest, TheNoticeLinkFollowsOnlyWebAddresses) {
@@ -879,8 +880,8 @@ TEST_F(RightPanelTest, HeapMessagesAreFreedHereAndRefusedFromOtherProcesses) {
                                WM_USER_SONG_DL_DONE, WM_USER_SONG_DL_FAILED})
         EXPECT_FALSE(ui::detail::ClassAcceptsFromOutside(session, message)) << message;
     // The entries of the parts not built yet answer 0.
-    for (const UINT message : {WM_USER_PANEL_UNUSED_100, WM_USER_DOWNLOAD_ERROR, WM_USER_SCROLLLINK_FETCHED,
-                               WM_USER_SWITCH_SOURCE})
+    for (const UINT message : {WM_USER_PANEL_UNUSED_100, WM_USER_DOWNLOAD_ERROR,
+                               WM_USER_LYRIC_DOWNLOAD_FAILED, WM_USER_SWITCH_SOURCE})
         EXPECT_EQ(::SendMessage(panel, message, 0, 0), 0) << message;
     // The session's download queue is attached with the panel: a progress of a task it does not know is not
     // read; the panel's window no longer takes the downloads' messages.

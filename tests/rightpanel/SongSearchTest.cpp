@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/base/TextConv.h"
 #include "karaoke/SongRecord.h"
 #include "karaoke/SongSearch.h"
+#include "platform/base/TextConv.h"
 
 namespace {
 

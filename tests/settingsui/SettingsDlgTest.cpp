@@ -9,8 +9,8 @@
 #include "platform/ui/HeadlessBackend.h"
 #include "platform/ui/WindowGeometry.h"
 #include "renderpanel/RenderDlg.h"
-#include "tests/common/NullRenderRoles.h"
 #include "tests/common/NullRenderPanelHosts.h"
+#include "tests/common/NullRenderRoles.h"
 #include "tests/settingsui/SettingsTestSupport.h"
 #include "video/Recording.h"
 

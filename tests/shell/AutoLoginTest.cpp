@@ -131,7 +131,8 @@ protected:
 // A first record asking for it logs in at timer 1988 with the exact request; the label, the login state,
 // the settings and the panels follow in order, and the login is counted.
 TEST_F(AutoLoginTest, AFirstRecordWithAutoLoginLogsInAndSwitchesEverythingToTheUser) {
-    // The answer waits until the look while logging in was seen (the pump would otherwise handle a quick one).
+    // The answer waits until the look while logging in was seen (the pump would otherwise handle a quick
+    // one).
     const auto answer = m_service.MakeGate();
     m_service.On(kLoginPath, FakeService::Reply::Ok("1;0;Nick", "text/plain").HoldUntil(answer));
     SetAccountServer(m_service.Url(""));

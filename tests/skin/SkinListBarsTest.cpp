@@ -12,10 +12,10 @@
 #include "platform/controls/ScrollBar.h"
 #include "platform/mfc/CListCtrl.h"
 #include "platform/ui/Mouse.h"
-#include "tests/skin/ListScrollBars.h"
 #include "skin/SkinHeaderCtrl.h"
 #include "skin/SkinScrollBar.h"
 #include "skin/SkinScrollStatic.h"
+#include "tests/skin/ListScrollBars.h"
 #include "tests/skin/SkinControlTestSupport.h"
 
 namespace skintest {

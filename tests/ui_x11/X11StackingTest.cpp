@@ -22,8 +22,8 @@
 #include "platform/ui/X11Backend.h"
 #include "tests/common/NeedInstalled.h"
 #include "tests/common/XvfbServer.h"
-#include "tests/ui_x11/PlacedDialog.h"
 #include "tests/ui/UiTestSupport.h"
+#include "tests/ui_x11/PlacedDialog.h"
 
 // Xlib's macros clash with the window system's names: after every other header.
 #include <X11/Xlib.h>
