@@ -2,7 +2,7 @@
 
 #include "lyrics/SongInfo.h"
 
-namespace rightpanel {
+namespace karaoke {
 
 void CCurrentSongNote::Note(const SongInfo* song) {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -24,4 +24,4 @@ CCurrentSongNote& CurrentSongNote() {
     return note;
 }
 
-}  // namespace rightpanel
+}  // namespace karaoke

@@ -1,5 +1,5 @@
-// What the lyric manager's worker asks of the panel's current song: whether there is one, its
-// associated-lyric field and its media path. The song store is the UI thread's alone, so the panel copies
+// What the lyric manager's worker asks of the song session's current song: whether there is one, its
+// associated-lyric field and its media path. The song store is the UI thread's alone, so the session copies
 // these here (on the UI thread) whenever it posts a lyric command and whenever a lookup changes the current
 // song's lyric fields; the worker reads the copy. Any thread.
 #pragma once
@@ -10,7 +10,7 @@
 
 struct SongInfo;
 
-namespace rightpanel {
+namespace karaoke {
 
 class CCurrentSongNote {
 public:
@@ -26,8 +26,8 @@ private:
     CString m_media;
 };
 
-// The note of the panel's current song, one for the process (the lyric worker may still read it while the
-// panel goes).
+// The note of the session's current song, one for the process (the lyric worker may still read it while the
+// session stops).
 CCurrentSongNote& CurrentSongNote();
 
-}  // namespace rightpanel
+}  // namespace karaoke

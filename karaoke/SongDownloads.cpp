@@ -264,7 +264,7 @@ void CSongDownloads::OnLyricFound(CString* text, LPARAM keep) {
     } else {
         song->localPath = *owned;
     }
-    rightpanel::CurrentSongNote().Note(song);
+    karaoke::CurrentSongNote().Note(song);
     m_queue.Rows().UpdatePlayingRow(*song);
 }
 
@@ -279,6 +279,6 @@ void CSongDownloads::OnLyricRelink(CString* text, LPARAM keep) {
         song->localPath.Empty();
     }
     song->lyric = *owned;
-    rightpanel::CurrentSongNote().Note(song);
+    karaoke::CurrentSongNote().Note(song);
     m_queue.Rows().UpdatePlayingRow(*song);
 }

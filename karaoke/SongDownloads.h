@@ -1,10 +1,11 @@
-// CSongDownloads: the song downloads of the my-songs page. One thread per song (KtvDownloadSongThread)
-// fetches the record's media address into its file in the song download folder and posts its progress and
-// its end to the owner window, whose handlers (HandleMessage) update the store, the rows and the badge on
-// the UI thread and start the next waiting song. A task is shared between the panel and its thread: the
-// thread keeps its own reference until it returns and the panel drops its one at the final message, so a
-// message lost with the panel's window leaks nothing and no thread reads a freed task. Messages carry the
-// task's address only as a name: a task the panel does not know is never read. A scoring song with a digest
+// CSongDownloads: the song downloads of the song session's download queue, over the store the my-songs page
+// lends it. One thread per song (KtvDownloadSongThread) fetches the record's media address into its file in
+// the song download folder and posts its progress and its end to the owner window (the session's), whose
+// handlers (HandleMessage) update the store, the rows and the badge on the UI thread and start the next
+// waiting song. A task is shared between the queue and its thread: the thread keeps its own reference until
+// it returns and the queue drops its one at the final message, so a message lost with the session's window
+// leaks nothing and no thread reads a freed task. Messages carry the task's address only as a name: a task
+// the queue does not know is never read. A scoring song with a digest
 // is checked (MD5) before it counts as ready; a damaged file is deleted and the song fails. Also attaches
 // the lyric the lyric manager found to the playing song. UI thread.
 #pragma once
@@ -27,7 +28,7 @@ CString CutSingerForRow(const CString& singer);
 
 class CSongDownloads {
 public:
-    // owner receives the download messages (the panel's window) and passes them to HandleMessage.
+    // owner receives the download messages (the song session's window) and passes them to HandleMessage.
     CSongDownloads(CSongStore& store, CSongQueue& queue, HWND owner);
     // Closes the thread handles without waiting; running threads end on the quit or stop event and free
     // their tasks themselves.
@@ -56,7 +57,7 @@ public:
     void OnLyricFound(CString* text, LPARAM keep);
     void OnLyricRelink(CString* text, LPARAM keep);
 
-    // Running threads and tasks the panel still holds (the account switch and the tests read them).
+    // Running threads and tasks the queue still holds (the account switch and the tests read them).
     int GetThreadCount() const { return int(m_threads.size()); }
     std::vector<DWORD> GetThreadIds() const;
     // The running threads' handles, valid while these downloads live (the account switch waits on them).

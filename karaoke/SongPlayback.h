@@ -1,4 +1,4 @@
-// CSongPlayback: the drive of song playback behind the right-hand panel. It chooses which song of the lists
+// CSongPlayback: the drive of song playback, the song session's part. It chooses which song of the lists
 // plays next (a picked row, previous or next, or the play mode when a song ended), hands the play task to the
 // playback worker, turns the song player's status into the song's state for its listeners, runs the
 // progress and score-phase timers, answers the worker's task results and steps through the sound test's
@@ -7,11 +7,11 @@
 // The part keeps the rows asked for and the timers' counts; what it shares with the render panel, the worker,
 // the client feed and the sound module's threads (the song flags, the render panel's play state, the sound
 // test's flag and step) is the song's play state, the shell's one model, borrowed for the part's life. What
-// it needs of the panel, the song lists, the render panel, the lyric manager and the parts other people build
-// (the lyric feed, the grade record, the sound-test dialog) goes through ISongPlaybackHost, which the panel
-// implements whole; the tests hand it a host of their own, so that the part is tested on its own. The sound
-// module's song player is reached through the process-wide part pointers, each tested for null before each
-// call. UI thread.
+// it needs of the session, the lent song lists, the render panel, the lyric manager and the parts other
+// people build (the lyric feed, the grade record, the sound-test dialog) goes through ISongPlaybackHost,
+// which the session implements whole; the tests hand it a host of their own, so that the part is tested on
+// its own. The sound module's song player is reached through the process-wide part pointers, each tested for
+// null before each call. UI thread.
 #pragma once
 
 #include <atomic>
@@ -33,7 +33,7 @@ constexpr int SONG_MODE_LOOP = 65282;
 constexpr int SONG_MODE_RANDOM = 65283;
 constexpr int SONG_MODE_REPEAT_ONE = 65284;
 
-// The panel's timers this part runs.
+// The session window's timers this part runs.
 constexpr UINT kTimerSongProgress = 400;  // 100 ms while a song plays
 constexpr UINT kTimerScorePhase = 401;    // 1000 ms after a scoring song ended
 
@@ -49,7 +49,7 @@ public:
     // --- The song lists, part of the my-songs page: the lists a panel lent, or lists without a song while
     // none are lent.
     virtual ISongSessionLists& Lists() = 0;
-    // A row chosen at random in 0..count-1 (count > 0); the panel draws from a generator seeded once with
+    // A row chosen at random in 0..count-1 (count > 0); the session draws from a generator seeded once with
     // the time.
     virtual int RandomRow(int count) = 0;
 
@@ -66,14 +66,14 @@ public:
 
     // --- The lyric manager: LYRIC_CMD_LOAD_SONG_LYRIC, LYRIC_CMD_CLEAR or LYRIC_CMD_PROCESS_LOAD_LYRIC
     // (lyrics/LyricCommands.h); the song is borrowed for the call and copied into the command (null for the
-    // clear). reply null: the panel.
+    // clear). reply null: the lists' lyric reply window.
     virtual void PostLyricCommand(int code, const SongPlayItem* song, HWND reply = nullptr) = 0;
 
-    // --- The playback worker: a task at the tail with the panel as reply window; false when refused (the
-    // part then frees the payload).
+    // --- The playback worker: a task at the tail with the session's window as reply window; false when
+    // refused (the part then frees the payload).
     virtual bool PostWorkerTask(int code, UINT_PTR param) = 0;
 
-    // --- Timers of the panel.
+    // --- Timers of the session's window.
     virtual void SetTimer(UINT id, UINT milliseconds) = 0;
     virtual void KillTimer(UINT id) = 0;
 
@@ -94,7 +94,7 @@ public:
     virtual void StopMedia() = 0;
 
     // --- Messages and the decoder page ---
-    // parent null: no owner; else the panel.
+    // overPanel: over the right-hand panel's window (else with no owner).
     virtual int ShowMessage(bool overPanel, const CString& text, const CString& caption, UINT type) = 0;
     // Opens the decoder download page (http and https addresses only).
     virtual void OpenDecoderPage() = 0;
@@ -153,7 +153,7 @@ public:
     // One local test file as a play task ("<exe folder>/<name>").
     void PlayTestFile(const CString& name);
 
-    // What the panel, the feeds and tests read.
+    // What the session, the feeds and tests read.
     int GetRequestedRow() const { return m_requestedRow; }
     int GetPickedRow() const { return m_pickedRow; }
     int GetScoreTicks() const { return m_scoreTicks; }

@@ -100,7 +100,7 @@ public:
     CString GetMicInput() override { return UserSettings::Instance()->GetMicInput(); }
     void PostLyricCommand(int code, const SongPlayItem* song, HWND reply) override {
         // The lyric worker learns the song it works for from the note, never from the store.
-        rightpanel::CurrentSongNote().Note(Lists().GetCurrentSong());
+        karaoke::CurrentSongNote().Note(Lists().GetCurrentSong());
         if (!CLyricMgr::Exists()) return;
         if (code == LYRIC_CMD_CLEAR) {
             (void)CLyricMgr::Instance()->PostClear();

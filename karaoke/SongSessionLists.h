@@ -36,6 +36,7 @@ public:
     virtual bool PrepareSongForPlay(SongPlayItem& out) = 0;
     // One more play of the current song in the store.
     virtual void CountPlay() = 0;
-    // The window that hears the lyric lookups' answers for the lists' songs.
+    // The window that hears the lyric manager's failure notices for the lists' songs (found lyrics go to the
+    // session's own window).
     virtual HWND GetLyricReplyWindow() = 0;
 };

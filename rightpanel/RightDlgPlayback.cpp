@@ -95,7 +95,8 @@ public:
     void CountPlay() override {
         if (SongInfo* song = Store().GetCurrentSong()) ++song->playCount;
     }
-    // The lyric lookups' answers go to the panel, whose download queue relinks the songs' lyrics.
+    // The lyric manager's failure notices for the lists' songs come to the panel, which takes them without a
+    // word; the lyrics it finds go to the session's window, whose download queue links them to the song.
     HWND GetLyricReplyWindow() override { return m_panel.m_hWnd; }
 
 private:

@@ -91,7 +91,7 @@ public:
     }
     HWND GetTabBarWnd() override { return tabBar.load(); }
     bool GetCurrentSong(CString& associatedLyric, CString& mediaPath) override {
-        return panel.load() != nullptr && rightpanel::CurrentSongNote().Read(associatedLyric, mediaPath);
+        return panel.load() != nullptr && karaoke::CurrentSongNote().Read(associatedLyric, mediaPath);
     }
     int IsStarMtvPlaying() override {
         const CSongPlayState* state = song.load();
