@@ -13,6 +13,7 @@
 #include "core/UserSettings.h"
 #include "interfaces/SoundParts.h"
 #include "karaoke/CurrentSongNote.h"
+#include "karaoke/MediaSession.h"
 #include "karaoke/PAvSoundMgr.h"
 #include "karaoke/SongDownloadQueue.h"
 #include "karaoke/SongFeeds.h"
@@ -47,8 +48,9 @@ CString FolderWithoutSlash(CString folder) {
 // The worker's view of the session, on the worker's thread: it only reads values and posts.
 class CSongSession::WorkerHost final : public IPlaybackWorkerHost {
 public:
-    WorkerHost(HWND window, ISongSessionHost& host) : m_window(window), m_host(host) {}
-    int GetMediaPlayState() override { return m_host.GetMediaPlayState(); }
+    WorkerHost(HWND window, CMediaSession& media) : m_window(window), m_media(media) {}
+    // The media control bar's state: one atomic word, and the bar outlives the worker.
+    int GetMediaPlayState() override { return m_media.GetMediaPlayState(); }
     // The stops run on the UI thread (they arm timers and post to the media bar).
     void StopSong() override {
         (void)::PostMessage(m_window, karaoke::WM_USER_WORKER_STOP_SONG, karaoke::kWorkerStopsSong, 0);
@@ -75,7 +77,7 @@ public:
 
 private:
     HWND m_window;
-    ISongSessionHost& m_host;
+    CMediaSession& m_media;
 };
 
 // The drive's view of the session: the lent lists, the session's window, worker and feeds, and the host.
@@ -136,9 +138,9 @@ public:
     void ClearLineGradesReceived() override { m_session.m_feeds->SetLineGradesReceived(false); }
     bool HasSongScore() override { return m_session.m_feeds->IsSongScoreAvailable(); }
     void LoadLyricStyle() override { m_session.LoadLyricStyle(); }
-    void MuteMediaSource(bool mute) override { Host().MuteMediaSource(mute); }
+    void MuteMediaSource(bool mute) override { m_session.m_media.MuteMediaSource(mute); }
     void SetDesktopLyricsDirty() override { Host().DeskLyrics().SetDirty(1); }
-    void StopMedia() override { Host().StopMedia(); }
+    void StopMedia() override { m_session.m_media.StopMedia(); }
 
 private:
     ISongSessionHost& Host() { return m_session.m_host; }
@@ -184,9 +186,10 @@ private:
     CSongSession& m_session;
 };
 
-CSongSession::CSongSession(CSongPlayState& state, ISongSessionHost& host)
+CSongSession::CSongSession(CSongPlayState& state, ISongSessionHost& host, CMediaSession& media)
     : m_state(state),
       m_host(host),
+      m_media(media),
       m_playbackHost(std::make_unique<PlaybackHost>(*this)),
       m_feedHost(std::make_unique<FeedHost>(*this)),
       m_playback(std::make_unique<CSongPlayback>(state, *m_playbackHost)),
@@ -243,7 +246,7 @@ LRESULT CSongSession::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             break;
         case karaoke::WM_USER_WORKER_STOP_SONG:
             if (wParam == karaoke::kWorkerStopsMedia)
-                m_host.StopMedia();
+                m_media.StopMedia();
             else
                 m_playback->StopSong();
             break;
@@ -288,7 +291,7 @@ bool CSongSession::Start(ISongSessionLists& lists) {
     m_running = true;
     m_status->SetWindow(m_window);
     if (IPartPlayerAdv* player = partPlayerAdv.load()) player->SetSongStatusListener(m_status.get());
-    m_workerHost = std::make_unique<WorkerHost>(m_window, m_host);
+    m_workerHost = std::make_unique<WorkerHost>(m_window, m_media);
     m_worker = std::make_unique<CPAvSoundMgr>(m_state, *m_workerHost);
     // The worker is never probed by the watchdog.
     if (m_worker->Create(THREAD_NO_WATCHDOG) == 0) LOG_AT(LOG_ERROR, "CPAvSoundMgr could not start.");

@@ -30,6 +30,7 @@
 #include "platform/base/CString.h"
 #include "platform/base/WinTypes.h"
 
+class CMediaSession;
 class CSongPlayback;
 class CSongStatusRelay;
 class CPAvSoundMgr;
@@ -43,8 +44,9 @@ class ISongRowView;
 
 class CSongSession final : public ISongControl {
 public:
-    // Both outlive the session.
-    CSongSession(CSongPlayState& state, ISongSessionHost& host);
+    // All three outlive the session; the media session is the media file's beside it, which the songs mute
+    // and stop.
+    CSongSession(CSongPlayState& state, ISongSessionHost& host, CMediaSession& media);
     ~CSongSession() override;
     CSongSession(const CSongSession&) = delete;
     CSongSession& operator=(const CSongSession&) = delete;
@@ -136,6 +138,7 @@ private:
 
     CSongPlayState& m_state;
     ISongSessionHost& m_host;
+    CMediaSession& m_media;
     ISongSessionLists* m_lists = nullptr;
     CAbsentSongLists m_noLists;
     HWND m_window = nullptr;

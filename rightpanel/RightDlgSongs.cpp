@@ -24,7 +24,6 @@
 #include "rightpanel/RenderControlsHost.h"
 #include "rightpanel/RightDlg.h"
 #include "rightpanel/SongListView.h"
-#include "rightpanel/TabBarHost.h"
 #include "skin/MessageBoxEx.h"
 
 namespace {

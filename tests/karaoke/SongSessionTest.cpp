@@ -18,6 +18,7 @@
 #include "interfaces/IGradeModule.h"
 #include "interfaces/IPlayerStatusListener.h"
 #include "karaoke/AbsentSongSessionHost.h"
+#include "karaoke/MediaSession.h"
 #include "karaoke/PAvSoundMgr.h"
 #include "karaoke/SongDownloadQueue.h"
 #include "karaoke/SongPlayback.h"
@@ -33,8 +34,10 @@
 #include "tests/common/NullSoundModuleManager.h"
 #include "tests/common/TestSupport.h"
 #include "tests/karaoke/FakePlayerParts.h"
+#include "tests/karaoke/MediaTestDoubles.h"
 #include "tests/karaoke/QueueTestSupport.h"
 #include "tests/karaoke/RecordingSongState.h"
+#include "video/MediaRoute.h"
 
 namespace {
 
@@ -143,7 +146,10 @@ protected:
     testing_support::TempDir m_temp;
     CSongPlayState m_state;
     RecordingSessionHost m_host;
-    CSongSession m_session{m_state, m_host};
+    feed_test::NoMediaBar m_mediaHost;
+    CMediaRoute m_route;
+    CMediaSession m_media{m_state, m_mediaHost, m_route};
+    CSongSession m_session{m_state, m_host, m_media};
     std::unique_ptr<OneSongLists> m_lists;
     RecordingSongState m_songState;
 };
@@ -358,7 +364,10 @@ protected:
 
     CSongPlayState m_state;
     RecordingSessionHost m_sessionHost;
-    CSongSession m_session{m_state, m_sessionHost};
+    feed_test::NoMediaBar m_mediaHost;
+    CMediaRoute m_route;
+    CMediaSession m_media{m_state, m_mediaHost, m_route};
+    CSongSession m_session{m_state, m_sessionHost, m_media};
     RecordingQueueListener m_badge;
 };
 
@@ -443,9 +452,6 @@ TEST(AbsentSongSessionHostTest, EachKindOfCallIsLoggedOnce) {
         role.StartMixRecording();
         role.StopMixRecording();
         role.RunSoftMixTest();
-        role.MuteMediaSource(true);
-        role.StopMedia();
-        EXPECT_EQ(role.GetMediaPlayState(), 0);
         EXPECT_FALSE(role.LyricSearchExists());
         role.CloseLyricSearch();
         EXPECT_FALSE(role.DeskLyrics().Exists());
@@ -455,11 +461,10 @@ TEST(AbsentSongSessionHostTest, EachKindOfCallIsLoggedOnce) {
     }
     const std::string log = testing::internal::GetCapturedStdout();
     CLogger::Release();
-    for (const char* call :
-         {"RemoveAdEffect", "OpenMicSetup", "OpenDecoderPage", "GetSoundTestGraph", "SetSoundTestDrawing",
-          "SetSoundTestPlayButton", "StartMixRecording", "StopMixRecording", "RunSoftMixTest",
-          "MuteMediaSource", "StopMedia", "GetMediaPlayState", "LyricSearchExists", "CloseLyricSearch",
-          "DeskLyrics", "LyricToolbar", "GetGradeViewUserOwner", "SetFrameOverlays"}) {
+    for (const char* call : {"RemoveAdEffect", "OpenMicSetup", "OpenDecoderPage", "GetSoundTestGraph",
+                             "SetSoundTestDrawing", "SetSoundTestPlayButton", "StartMixRecording",
+                             "StopMixRecording", "RunSoftMixTest", "LyricSearchExists", "CloseLyricSearch",
+                             "DeskLyrics", "LyricToolbar", "GetGradeViewUserOwner", "SetFrameOverlays"}) {
         const std::string line =
             std::string("ISongSessionHost::") + call + " asked while no ISongSessionHost";
         const auto first = log.find(line);
