@@ -372,6 +372,57 @@ void CSongSession::RemoveQueueListener(ISongQueueListener* listener) {
     m_queueListeners.Remove(listener);
 }
 
+int CSongSession::CountPlaylistSongs(const CString& list) {
+    return m_downloads ? m_downloads->Queue().CountPlaylistSongs(list) : 0;
+}
+
+std::optional<int> CSongSession::GetPlaylistSongKey(const CString& list, int index) {
+    if (!m_downloads) return std::nullopt;
+    return m_downloads->Queue().GetPlaylistSongKey(list, index);
+}
+
+bool CSongSession::PrepareSongForPlay(int key, SongPlayItem& out) {
+    return m_downloads && m_downloads->Queue().PrepareSongForPlay(key, out);
+}
+
+bool CSongSession::LaunchDownload(int key) {
+    if (!m_downloads) return false;
+    m_downloads->Queue().LaunchDownload(key);
+    return true;
+}
+
+void CSongSession::StartNextQueuedDownload() {
+    if (m_downloads) m_downloads->Queue().StartNextQueuedDownload();
+}
+
+void CSongSession::ResumePendingDownloads() {
+    if (m_downloads) m_downloads->Queue().ResumePendingDownloads();
+}
+
+void CSongSession::RaisePendingBadge() {
+    if (m_downloads) m_downloads->RaisePendingBadge();
+}
+
+void CSongSession::LowerPendingBadge() {
+    if (m_downloads) m_downloads->LowerPendingBadge();
+}
+
+void CSongSession::ResetPendingBadge() {
+    if (m_downloads) m_downloads->ResetPendingBadge();
+}
+
+void CSongSession::CountPendingSongs(int count) {
+    if (m_downloads) m_downloads->CountPendingSongs(count);
+}
+
+HANDLE CSongSession::GetDownloadStopEvent() {
+    return m_downloads ? m_downloads->GetStopEvent() : nullptr;
+}
+
+std::vector<HANDLE> CSongSession::GetDownloadThreads() {
+    return m_downloads ? m_downloads->Downloads().GetThreadHandles() : std::vector<HANDLE>{};
+}
+
 void CSongSession::AddStateListener(ISongStateListener* listener) {
     m_stateListeners.Add(listener);
 }

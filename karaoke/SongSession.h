@@ -21,6 +21,8 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "core/ListenerList.h"
 #include "karaoke/AbsentSongLists.h"
@@ -32,6 +34,7 @@
 
 class CMediaSession;
 class CSongPlayback;
+struct SongPlayItem;
 class CSongStatusRelay;
 class CPAvSoundMgr;
 class CSongFeeds;
@@ -81,6 +84,23 @@ public:
     void DetachDownloads();
     // The attached queue; null without one.
     CSongDownloadQueue* Downloads() { return m_downloads.get(); }
+    // The attached queue's answers and steps for the song lists; without a queue each answers none (0,
+    // nothing, false, null) and does nothing.
+    int CountPlaylistSongs(const CString& list);
+    std::optional<int> GetPlaylistSongKey(const CString& list, int index);
+    bool PrepareSongForPlay(int key, SongPlayItem& out);
+    // A library song's download started on the slot the store counted; false without a queue.
+    bool LaunchDownload(int key);
+    void StartNextQueuedDownload();
+    void ResumePendingDownloads();
+    // The count of songs waiting to download that the queue's listeners hear.
+    void RaisePendingBadge();
+    void LowerPendingBadge();
+    void ResetPendingBadge();
+    void CountPendingSongs(int count);
+    // The event that stops the downloads, and their threads' handles.
+    HANDLE GetDownloadStopEvent();
+    std::vector<HANDLE> GetDownloadThreads();
     // Listeners of the queue's pending count; each outlives its subscription.
     void AddQueueListener(ISongQueueListener* listener);
     void RemoveQueueListener(ISongQueueListener* listener);

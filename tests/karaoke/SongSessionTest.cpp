@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -28,6 +29,7 @@
 #include "karaoke/SongSessionMessages.h"
 #include "lyrics/LyricMgr.h"
 #include "lyrics/SongInfo.h"
+#include "lyrics/SongPlayItem.h"
 #include "online/SongDownloadMessages.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Window.h"
@@ -433,6 +435,31 @@ TEST_F(SongSessionDownloadsTest, TheQueueListenersHearTheCountWhileSubscribed) {
     queue.ResetPendingBadge();
     EXPECT_EQ(m_badge.heard, (std::vector<std::string>{"counted 4", "added", "reset"}));
     EXPECT_EQ(other.heard, (std::vector<std::string>{"counted 4", "added"})) << "subscribed once";
+}
+
+// The song lists' calls for the downloads answer none and change nothing before a queue is attached, and
+// reach the queue once one is.
+TEST_F(SongSessionDownloadsTest, TheListsDownloadCallsWaitForTheQueue) {
+    SongPlayItem item;
+    EXPECT_EQ(m_session.CountPlaylistSongs(L"Mine"), 0);
+    EXPECT_EQ(m_session.GetPlaylistSongKey(L"Mine", 0), std::nullopt);
+    EXPECT_FALSE(m_session.PrepareSongForPlay(1, item));
+    EXPECT_FALSE(m_session.LaunchDownload(1));
+    EXPECT_EQ(m_session.GetDownloadStopEvent(), nullptr);
+    EXPECT_TRUE(m_session.GetDownloadThreads().empty());
+    m_session.CountPendingSongs(3);
+    m_session.RaisePendingBadge();
+    m_session.StartNextQueuedDownload();
+    m_session.ResumePendingDownloads();
+    EXPECT_TRUE(m_badge.heard.empty());
+
+    CSongDownloadQueue& queue = Attach();
+    EXPECT_EQ(m_session.GetDownloadStopEvent(), queue.GetStopEvent());
+    m_session.CountPendingSongs(3);
+    m_session.RaisePendingBadge();
+    m_session.LowerPendingBadge();
+    m_session.ResetPendingBadge();
+    EXPECT_EQ(m_badge.heard, (std::vector<std::string>{"counted 3", "added", "removed", "reset"}));
 }
 
 // The session's host where no program is around: every kind of call is an Error line of its own, once, naming
