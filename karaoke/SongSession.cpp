@@ -96,8 +96,6 @@ public:
     void StartTransition(int toLive) override {
         if (CFrameOutput::Exists()) CFrameOutput::Instance()->StartTransition(toLive);
     }
-    void RemoveAdEffect() override { Host().RemoveAdEffect(); }
-    void OpenMicSetup() override { Host().OpenMicSetup(); }
     // The capture device the user chose on the mixer page.
     CString GetMicInput() override { return UserSettings::Instance()->GetMicInput(); }
     void PostLyricCommand(int code, const SongPlayItem* song, HWND reply) override {
@@ -121,17 +119,7 @@ public:
     void KillTimer(UINT id) override {
         if (m_session.m_window != nullptr) (void)::KillTimer(m_session.m_window, id);
     }
-    int ShowMessage(bool overPanel, const CString& text, const CString& caption, UINT type) override {
-        return Host().ShowMessage(overPanel, text, caption, type);
-    }
-    void OpenDecoderPage() override { Host().OpenDecoderPage(); }
     CString GetExeFolder() override { return GetModuleDir(); }
-    HWND GetSoundTestGraph() override { return Host().GetSoundTestGraph(); }
-    void SetSoundTestDrawing(bool drawing) override { Host().SetSoundTestDrawing(drawing); }
-    void SetSoundTestPlayButton() override { Host().SetSoundTestPlayButton(); }
-    void StartMixRecording() override { Host().StartMixRecording(); }
-    void StopMixRecording() override { Host().StopMixRecording(); }
-    void RunSoftMixTest() override { Host().RunSoftMixTest(); }
     // The feeds beside the drive.
     void PrepareLyricDisplay() override { m_session.m_feeds->PrepareLyricDisplay(); }
     void ClearSongGrade() override { m_session.m_feeds->ClearSongRecord(); }
@@ -192,7 +180,7 @@ CSongSession::CSongSession(CSongPlayState& state, ISongSessionHost& host, CMedia
       m_media(media),
       m_playbackHost(std::make_unique<PlaybackHost>(*this)),
       m_feedHost(std::make_unique<FeedHost>(*this)),
-      m_playback(std::make_unique<CSongPlayback>(state, *m_playbackHost)),
+      m_playback(std::make_unique<CSongPlayback>(state, *m_playbackHost, host)),
       m_status(std::make_unique<CSongStatusRelay>()),
       m_feeds(std::make_unique<CSongFeeds>(*m_feedHost, state)) {}
 
