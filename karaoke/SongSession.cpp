@@ -137,8 +137,8 @@ private:
 };
 
 // The feeds' view of the session: the current song from the lent lists, the timer on the session's window,
-// the report tasks on the session's worker, the total score to the song's state listeners, and the lyric
-// windows from the host.
+// the report tasks on the session's worker and the total score to the song's state listeners (the lyric
+// windows they ask of the session's host directly).
 class CSongSession::FeedHost final : public ISongFeedHost {
 public:
     explicit FeedHost(CSongSession& session) : m_session(session) {}
@@ -151,8 +151,6 @@ public:
         const SongInfo* song = GetCurrentSong();
         return song != nullptr ? song->singer : CString();
     }
-    IDeskLyricsView& DeskLyrics() override { return m_session.m_host.DeskLyrics(); }
-    ILyricToolbarView& LyricToolbar() override { return m_session.m_host.LyricToolbar(); }
     void ArmTimer(UINT_PTR id, UINT ms) override {
         if (m_session.m_window != nullptr) (void)::SetTimer(m_session.m_window, id, ms, nullptr);
     }
@@ -166,9 +164,6 @@ public:
         if (code != SOUND_TASK_REPORT_PLAY_COUNT && code != SOUND_TASK_QUERY_SCORE_RANK) return false;
         return m_session.PostWorkerTask(code, std::move(form));
     }
-    int GetGradeViewUserOwner() override { return m_session.m_host.GetGradeViewUserOwner(); }
-    bool LyricSearchExists() override { return m_session.m_host.LyricSearchExists(); }
-    void CloseLyricSearch() override { m_session.m_host.CloseLyricSearch(); }
 
 private:
     CSongSession& m_session;
@@ -182,7 +177,7 @@ CSongSession::CSongSession(CSongPlayState& state, ISongSessionHost& host, CMedia
       m_feedHost(std::make_unique<FeedHost>(*this)),
       m_playback(std::make_unique<CSongPlayback>(state, *m_playbackHost, host)),
       m_status(std::make_unique<CSongStatusRelay>()),
-      m_feeds(std::make_unique<CSongFeeds>(*m_feedHost, state)) {}
+      m_feeds(std::make_unique<CSongFeeds>(*m_feedHost, host, state)) {}
 
 CSongSession::~CSongSession() {
     Stop();
