@@ -18,6 +18,7 @@
 
 #include "interfaces/IGradeModule.h"
 #include "interfaces/SoundParts.h"
+#include "karaoke/AbsentSongSessionHost.h"
 #include "karaoke/SongFeeds.h"
 #include "karaoke/SongPlayState.h"
 #include "lyrics/LyricLine.h"
@@ -53,7 +54,7 @@ public:
     double GetPosition() override { return position; }
 };
 
-class Host final : public ISongFeedHost {
+class Host final : public ISongFeedHost, public CAbsentSongSessionHost {
 public:
     const SongInfo* GetCurrentSong() override { return nullptr; }
     CString GetSongName() override { return L"月亮代表我的心"; }
@@ -67,6 +68,7 @@ public:
     int GetGradeViewUserOwner() override { return 0; }
     bool LyricSearchExists() override { return false; }
     void CloseLyricSearch() override {}
+    int ShowMessage(bool, const CString&, const CString&, UINT) override { return 0; }
 
 private:
     IDeskLyricsView m_desk;
@@ -161,7 +163,7 @@ private:
     Grade m_grade;
     Host m_host;
     CSongPlayState m_songState;
-    CSongFeeds m_feeds{m_host, m_songState};
+    CSongFeeds m_feeds{m_host, m_host, m_songState};
     IGradeView* m_view = nullptr;
     std::uint32_t m_at = 1000;
 };
@@ -174,7 +176,7 @@ void BM_DrawLyricOverlay(benchmark::State& state) {
     Host host;
     CSongPlayState songState;
     songState.playerState.store(CSongPlayState::kPlaying);
-    CSongFeeds feeds(host, songState);
+    CSongFeeds feeds(host, host, songState);
     feeds.CreateGradeView(&CreateView);
     if (gradeView.load() == nullptr) {
         state.SkipWithError("the grade-view module is missing");
@@ -300,7 +302,7 @@ void BM_TickWithLyricOverlay480(benchmark::State& state) {
     Host host;
     CSongPlayState songState;
     songState.playerState.store(CSongPlayState::kPlaying);
-    CSongFeeds feeds(host, songState);
+    CSongFeeds feeds(host, host, songState);
     feeds.CreateGradeView(&CreateView);
     if (gradeView.load() == nullptr) {
         state.SkipWithError("the grade-view module is missing");

@@ -1,6 +1,6 @@
 // CAbsentSongSessionHost: what a song session finds around it when no program does (a panel made on its own,
 // a test): no render panel takes its messages, there is no advertisement, microphone set-up, decoder page,
-// sound test, media file or lyric search, no desktop lyrics or lyric toolbar, and no frame loop to paint
+// sound test or lyric search, no desktop lyrics or lyric toolbar, and no frame loop to paint
 // in. Each kind of call is logged once at Error, as every absent neighbour's is. Its message boxes are the
 // deriver's to show: the panel made alone shows them without an owner, a test writes them down. UI thread.
 #pragma once
@@ -20,9 +20,6 @@ public:
     void StartMixRecording() override { LogAbsentNeighbour(kRole, __func__); }
     void StopMixRecording() override { LogAbsentNeighbour(kRole, __func__); }
     void RunSoftMixTest() override { LogAbsentNeighbour(kRole, __func__); }
-    void MuteMediaSource(bool) override { LogAbsentNeighbour(kRole, __func__); }
-    void StopMedia() override { LogAbsentNeighbour(kRole, __func__); }
-    int GetMediaPlayState() override { return AbsentAnswer(kRole, __func__, 0); }
     bool LyricSearchExists() override { return AbsentAnswer(kRole, __func__, false); }
     void CloseLyricSearch() override { LogAbsentNeighbour(kRole, __func__); }
     IDeskLyricsView& DeskLyrics() override {

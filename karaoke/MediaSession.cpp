@@ -10,6 +10,7 @@
 #include "karaoke/SongPlayState.h"
 #include "platform/sys/Clock.h"
 #include "video/MediaRoute.h"
+#include "video/MySourcePlayerDll.h"
 
 namespace {
 
@@ -157,6 +158,11 @@ void CMediaSession::StopMedia() {
 void CMediaSession::StopMediaFile() {
     if (IPartPlayerAdv* player = partPlayerAdv) player->StopMedia();
     m_host.PostMediaStopped(2);
+}
+
+void CMediaSession::MuteMediaSource(bool mute) {
+    if (CMySourcePlayerDll::Exists() && CMySourcePlayerDll::Instance()->IsLoaded())
+        m_host.SetMediaBarMute(mute);
 }
 
 void CMediaSession::ResumeMedia() {

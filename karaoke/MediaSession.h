@@ -56,6 +56,9 @@ public:
     [[nodiscard]] bool PickNextVideo(CString& path);
     // Stops the media player without the default picture: the bar plays the next file when it hears it.
     void StopMediaFile();
+    // The media-player source's sound muted (while a song plays) or not, as the media control bar's mute
+    // button shows it; nothing while the source's player is not loaded.
+    void MuteMediaSource(bool mute);
 
     // IMediaSourceHost.
     int GetMediaPlayState() override;

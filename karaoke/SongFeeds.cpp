@@ -13,6 +13,7 @@
 #include "interfaces/SoundParts.h"
 #include "karaoke/ScoreReports.h"
 #include "karaoke/SongPlayState.h"
+#include "karaoke/SongSessionHost.h"
 #include "lyrics/LyricMgr.h"
 #include "lyrics/SongInfo.h"
 #include "platform/base/TextConv.h"
@@ -84,7 +85,8 @@ CString ShowBrand(const CString& text) {
     return shown;
 }
 
-CSongFeeds::CSongFeeds(ISongFeedHost& host, CSongPlayState& state) : m_host(host), m_state(state) {}
+CSongFeeds::CSongFeeds(ISongFeedHost& host, ISongSessionHost& windows, CSongPlayState& state)
+    : m_host(host), m_windows(windows), m_state(state) {}
 
 CSongFeeds::~CSongFeeds() = default;
 
@@ -257,7 +259,7 @@ void CSongFeeds::SetSongTimer(bool on) {
 }
 
 void CSongFeeds::OnLyricTimer() {
-    IDeskLyricsView& desk = m_host.DeskLyrics();
+    IDeskLyricsView& desk = m_windows.DeskLyrics();
     if (m_closeRequest) {
         desk.PostClose();
         m_closeRequest = desk.Exists();
@@ -351,10 +353,10 @@ bool CSongFeeds::IsLyricBesideMedia(const SongInfo& song) {
 }
 
 void CSongFeeds::PrepareLyricDisplay() {
-    IDeskLyricsView& desk = m_host.DeskLyrics();
+    IDeskLyricsView& desk = m_windows.DeskLyrics();
     if (desk.Exists()) desk.ResetSongInfo();
     if (const SongInfo* song = m_host.GetCurrentSong()) {
-        if (song->quality != 0 && m_host.LyricSearchExists()) m_host.CloseLyricSearch();
+        if (song->quality != 0 && m_windows.LyricSearchExists()) m_windows.CloseLyricSearch();
         const bool localLyric = !song->localPath.IsEmpty() && song->localPath.CompareNoCase(L"Second") != 0;
         CString ext;
         const int dot = song->lyric.ReverseFind(L'.');
@@ -370,7 +372,7 @@ void CSongFeeds::PrepareLyricDisplay() {
         } else {
             m_lyricSourceKind = LYRIC_SOURCE_NONE;
         }
-        ILyricToolbarView& toolbar = m_host.LyricToolbar();
+        ILyricToolbarView& toolbar = m_windows.LyricToolbar();
         if (toolbar.Exists()) {
             switch (song->quality) {
                 case 0:
@@ -495,7 +497,7 @@ bool CSongFeeds::DrawGradePicture(std::uint8_t* pixels, int width, int height) {
         const std::int32_t subScores[5] = {record.pitch, record.rhythm, record.stability, record.completeness,
                                            record.rowsScored};
         int score = 0;
-        if (m_host.GetGradeViewUserOwner() == 1 && view != nullptr) {
+        if (m_windows.GetGradeViewUserOwner() == 1 && view != nullptr) {
             view->GetScore(&score);
             m_host.WriteTotalGrade(subScores, score, songAnsi);
         } else {

@@ -24,6 +24,7 @@
 class CSongPlayState;
 struct SongInfo;
 class IGradeView;
+class ISongSessionHost;
 
 constexpr UINT_PTR kTimerLyricFeed = 404;
 constexpr UINT kLyricFeedMs = 25;
@@ -81,9 +82,6 @@ public:
     virtual const SongInfo* GetCurrentSong() = 0;
     virtual CString GetSongName() = 0;
     virtual CString GetSingerName() = 0;
-    // The desktop lyrics and the lyric toolbar (views that stay valid while the windows come and go).
-    virtual IDeskLyricsView& DeskLyrics() = 0;
-    virtual ILyricToolbarView& LyricToolbar() = 0;
     // The song timer on the session's window.
     virtual void ArmTimer(UINT_PTR id, UINT ms) = 0;
     virtual void KillTimer(UINT_PTR id) = 0;
@@ -93,16 +91,13 @@ public:
     // The playback worker's report tasks: 4 the score report, 5 the ranking query, with their form text.
     // False when the task was not queued.
     virtual bool PostReportTask(int code, std::unique_ptr<CString> form) = 0;
-    // The ini setting that lets the grade view's own score count (1).
-    virtual int GetGradeViewUserOwner() = 0;
-    // The lyric search window exists / is to close because the song's lyric comes with it.
-    virtual bool LyricSearchExists() = 0;
-    virtual void CloseLyricSearch() = 0;
 };
 
 class CSongFeeds : public IAvGradeListener, public IFrameLyricOverlay, public IFrameGradeOverlay {
 public:
-    CSongFeeds(ISongFeedHost& host, CSongPlayState& state);
+    // All three outlive the feeds; windows (the session's host) gives the desktop lyrics, the lyric toolbar,
+    // the lyric search window and the grade view's owner setting.
+    CSongFeeds(ISongFeedHost& host, ISongSessionHost& windows, CSongPlayState& state);
     ~CSongFeeds() override;
     CSongFeeds(const CSongFeeds&) = delete;
     CSongFeeds& operator=(const CSongFeeds&) = delete;
@@ -192,6 +187,7 @@ private:
                            std::uint8_t borderAlpha, COLORREF penBorder, COLORREF pastBorder);
 
     ISongFeedHost& m_host;
+    ISongSessionHost& m_windows;
     CSongPlayState& m_state;
 
     bool m_gradeViewCreated = false;

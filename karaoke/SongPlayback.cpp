@@ -9,6 +9,7 @@
 #include "interfaces/IPlayerStatusListener.h"
 #include "interfaces/SoundParts.h"
 #include "karaoke/PAvSoundMgr.h"
+#include "karaoke/SongSessionHost.h"
 #include "karaoke/SongSessionMessages.h"
 #include "lyrics/LyricCommands.h"
 #include "lyrics/SongInfo.h"
@@ -58,11 +59,12 @@ CString JoinFolder(const CString& folder, const CString& name) {
 
 }  // namespace
 
-CSongPlayback::CSongPlayback(CSongPlayState& state, ISongPlaybackHost& host) : m_state(state), m_host(host) {}
+CSongPlayback::CSongPlayback(CSongPlayState& state, ISongPlaybackHost& host, ISongSessionHost& windows)
+    : m_state(state), m_host(host), m_windows(windows) {}
 
 void CSongPlayback::PlaySelectedSong() {
     if (!m_state.songGate.load()) return;
-    m_host.RemoveAdEffect();
+    m_windows.RemoveAdEffect();
     m_host.PostLyricCommand(LYRIC_CMD_CLEAR, nullptr);
     SongPlayItem song;
     if (!PickNextSong(song)) {
@@ -76,7 +78,7 @@ void CSongPlayback::PlaySelectedSong() {
         IPartMixer* mixer = partMixer.load();
         if (mixer != nullptr && mixerReady.load() != 0) {
             usable = mixer->CheckMicrophone(m_host.GetMicInput().ToUtf8().c_str());
-            if (!usable) m_host.OpenMicSetup();
+            if (!usable) m_windows.OpenMicSetup();
         }
         m_state.firstMicCheck.store(false);
         if (!usable) return;
@@ -330,7 +332,7 @@ void CSongPlayback::OnSongTaskResult(int task, int result) {
     if (result >= 1 && result <= 8) {
         const ResultBox& box = kResultBoxes[result - 1];
         const int answer =
-            m_host.ShowMessage(result >= 5, LoadResString(box.text), LoadResString(box.caption), box.type);
+            m_windows.ShowMessage(result >= 5, LoadResString(box.text), LoadResString(box.caption), box.type);
         if (result == SONG_RESULT_MISSING) {
             if (task == 0) {
                 StopSong();
@@ -338,7 +340,7 @@ void CSongPlayback::OnSongTaskResult(int task, int result) {
                 m_host.StopMedia();
             }
         }
-        if (result == SONG_RESULT_NEED_DECODER && answer == kIdOk) m_host.OpenDecoderPage();
+        if (result == SONG_RESULT_NEED_DECODER && answer == kIdOk) m_windows.OpenDecoderPage();
     }
     if (task == 0) {
         m_state.songGate.store(true);
@@ -437,21 +439,21 @@ void CSongPlayback::NextSoundTestStep() {
             // The test's lyric file alone: no media file to look a lyric up with.
             SongPlayItem lyric;
             lyric.lyric = JoinFolder(m_host.GetExeFolder(), kSoftMixLyric);
-            m_host.PostLyricCommand(LYRIC_CMD_PROCESS_LOAD_LYRIC, &lyric, m_host.GetSoundTestGraph());
-            m_host.SetSoundTestDrawing(true);
-            m_host.StartMixRecording();
+            m_host.PostLyricCommand(LYRIC_CMD_PROCESS_LOAD_LYRIC, &lyric, m_windows.GetSoundTestGraph());
+            m_windows.SetSoundTestDrawing(true);
+            m_windows.StartMixRecording();
             PlayTestFile(kSoftMixWave);
             m_state.soundTestState.store(3);
             break;
         }
         case 3:
-            m_host.StopMixRecording();
-            m_host.SetSoundTestDrawing(false);
+            m_windows.StopMixRecording();
+            m_windows.SetSoundTestDrawing(false);
             PlayTestFile(kRing);
             m_state.soundTestState.store(4);
             break;
         case 4:
-            m_host.RunSoftMixTest();
+            m_windows.RunSoftMixTest();
             m_state.soundTestState.store(5);
             break;
         case 5:
@@ -463,7 +465,7 @@ void CSongPlayback::NextSoundTestStep() {
             m_state.soundTestState.store(7);
             break;
         case 7:
-            m_host.SetSoundTestPlayButton();
+            m_windows.SetSoundTestPlayButton();
             m_state.soundTestState.store(0);
             break;
         default:

@@ -8,8 +8,10 @@
 // the client feed and the sound module's threads (the song flags, the render panel's play state, the sound
 // test's flag and step) is the song's play state, the shell's one model, borrowed for the part's life. What
 // it needs of the session, the lent song lists, the render panel, the lyric manager and the parts other
-// people build (the lyric feed, the grade record, the sound-test dialog) goes through ISongPlaybackHost,
-// which the session implements whole; the tests hand it a host of their own, so that the part is tested on
+// people build (the lyric feed, the grade record) goes through ISongPlaybackHost, which the session
+// implements whole; the windows around the session (the main window's advertisement, the microphone set-up,
+// message boxes, the decoder page, the sound test's dialog and the render panel's recording) through the
+// session's own host, ISongSessionHost. The tests hand it hosts of their own, so that the part is tested on
 // its own. The sound module's song player is reached through the process-wide part pointers, each tested for
 // null before each call. UI thread.
 #pragma once
@@ -24,6 +26,8 @@
 #include "lyrics/SongPlayItem.h"
 #include "platform/base/CString.h"
 #include "platform/base/WinTypes.h"
+
+class ISongSessionHost;
 
 struct SongInfo;
 
@@ -58,10 +62,6 @@ public:
     virtual ISongStateListener& SongState() = 0;
     // The frame output's fade: 1 from the default picture to live video, 0 to the default picture.
     virtual void StartTransition(int toLive) = 0;
-    // The main window's advertisement effect is switched off and removed before a song.
-    virtual void RemoveAdEffect() = 0;
-    // The microphone set-up dialog (after the first scoring song found no microphone).
-    virtual void OpenMicSetup() = 0;
     virtual CString GetMicInput() = 0;
 
     // --- The lyric manager: LYRIC_CMD_LOAD_SONG_LYRIC, LYRIC_CMD_CLEAR or LYRIC_CMD_PROCESS_LOAD_LYRIC
@@ -93,25 +93,14 @@ public:
     virtual void SetDesktopLyricsDirty() = 0;
     virtual void StopMedia() = 0;
 
-    // --- Messages and the decoder page ---
-    // overPanel: over the right-hand panel's window (else with no owner).
-    virtual int ShowMessage(bool overPanel, const CString& text, const CString& caption, UINT type) = 0;
-    // Opens the decoder download page (http and https addresses only).
-    virtual void OpenDecoderPage() = 0;
-
-    // --- The sound test: the program's folder and the steps' calls on the render panel and the test dialog.
+    // --- The sound test: the program's folder.
     virtual CString GetExeFolder() = 0;
-    virtual HWND GetSoundTestGraph() = 0;
-    virtual void SetSoundTestDrawing(bool drawing) = 0;
-    virtual void StartMixRecording() = 0;
-    virtual void StopMixRecording() = 0;
-    virtual void RunSoftMixTest() = 0;
-    virtual void SetSoundTestPlayButton() = 0;
 };
 
 class CSongPlayback {
 public:
-    CSongPlayback(CSongPlayState& state, ISongPlaybackHost& host);
+    // All three outlive the part; windows is the session's host.
+    CSongPlayback(CSongPlayState& state, ISongPlaybackHost& host, ISongSessionHost& windows);
     CSongPlayback(const CSongPlayback&) = delete;
     CSongPlayback& operator=(const CSongPlayback&) = delete;
 
@@ -177,6 +166,7 @@ private:
 
     CSongPlayState& m_state;
     ISongPlaybackHost& m_host;
+    ISongSessionHost& m_windows;
     int m_requestedRow = kNoRow;
     int m_pickedRow = kNoRow;
     int m_scoreTicks = 0;

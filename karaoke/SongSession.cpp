@@ -13,6 +13,7 @@
 #include "core/UserSettings.h"
 #include "interfaces/SoundParts.h"
 #include "karaoke/CurrentSongNote.h"
+#include "karaoke/MediaSession.h"
 #include "karaoke/PAvSoundMgr.h"
 #include "karaoke/SongDownloadQueue.h"
 #include "karaoke/SongFeeds.h"
@@ -47,8 +48,9 @@ CString FolderWithoutSlash(CString folder) {
 // The worker's view of the session, on the worker's thread: it only reads values and posts.
 class CSongSession::WorkerHost final : public IPlaybackWorkerHost {
 public:
-    WorkerHost(HWND window, ISongSessionHost& host) : m_window(window), m_host(host) {}
-    int GetMediaPlayState() override { return m_host.GetMediaPlayState(); }
+    WorkerHost(HWND window, CMediaSession& media) : m_window(window), m_media(media) {}
+    // The media control bar's state: one atomic word, and the bar outlives the worker.
+    int GetMediaPlayState() override { return m_media.GetMediaPlayState(); }
     // The stops run on the UI thread (they arm timers and post to the media bar).
     void StopSong() override {
         (void)::PostMessage(m_window, karaoke::WM_USER_WORKER_STOP_SONG, karaoke::kWorkerStopsSong, 0);
@@ -75,7 +77,7 @@ public:
 
 private:
     HWND m_window;
-    ISongSessionHost& m_host;
+    CMediaSession& m_media;
 };
 
 // The drive's view of the session: the lent lists, the session's window, worker and feeds, and the host.
@@ -94,8 +96,6 @@ public:
     void StartTransition(int toLive) override {
         if (CFrameOutput::Exists()) CFrameOutput::Instance()->StartTransition(toLive);
     }
-    void RemoveAdEffect() override { Host().RemoveAdEffect(); }
-    void OpenMicSetup() override { Host().OpenMicSetup(); }
     // The capture device the user chose on the mixer page.
     CString GetMicInput() override { return UserSettings::Instance()->GetMicInput(); }
     void PostLyricCommand(int code, const SongPlayItem* song, HWND reply) override {
@@ -119,26 +119,16 @@ public:
     void KillTimer(UINT id) override {
         if (m_session.m_window != nullptr) (void)::KillTimer(m_session.m_window, id);
     }
-    int ShowMessage(bool overPanel, const CString& text, const CString& caption, UINT type) override {
-        return Host().ShowMessage(overPanel, text, caption, type);
-    }
-    void OpenDecoderPage() override { Host().OpenDecoderPage(); }
     CString GetExeFolder() override { return GetModuleDir(); }
-    HWND GetSoundTestGraph() override { return Host().GetSoundTestGraph(); }
-    void SetSoundTestDrawing(bool drawing) override { Host().SetSoundTestDrawing(drawing); }
-    void SetSoundTestPlayButton() override { Host().SetSoundTestPlayButton(); }
-    void StartMixRecording() override { Host().StartMixRecording(); }
-    void StopMixRecording() override { Host().StopMixRecording(); }
-    void RunSoftMixTest() override { Host().RunSoftMixTest(); }
     // The feeds beside the drive.
     void PrepareLyricDisplay() override { m_session.m_feeds->PrepareLyricDisplay(); }
     void ClearSongGrade() override { m_session.m_feeds->ClearSongRecord(); }
     void ClearLineGradesReceived() override { m_session.m_feeds->SetLineGradesReceived(false); }
     bool HasSongScore() override { return m_session.m_feeds->IsSongScoreAvailable(); }
     void LoadLyricStyle() override { m_session.LoadLyricStyle(); }
-    void MuteMediaSource(bool mute) override { Host().MuteMediaSource(mute); }
+    void MuteMediaSource(bool mute) override { m_session.m_media.MuteMediaSource(mute); }
     void SetDesktopLyricsDirty() override { Host().DeskLyrics().SetDirty(1); }
-    void StopMedia() override { Host().StopMedia(); }
+    void StopMedia() override { m_session.m_media.StopMedia(); }
 
 private:
     ISongSessionHost& Host() { return m_session.m_host; }
@@ -147,8 +137,8 @@ private:
 };
 
 // The feeds' view of the session: the current song from the lent lists, the timer on the session's window,
-// the report tasks on the session's worker, the total score to the song's state listeners, and the lyric
-// windows from the host.
+// the report tasks on the session's worker and the total score to the song's state listeners (the lyric
+// windows they ask of the session's host directly).
 class CSongSession::FeedHost final : public ISongFeedHost {
 public:
     explicit FeedHost(CSongSession& session) : m_session(session) {}
@@ -161,8 +151,6 @@ public:
         const SongInfo* song = GetCurrentSong();
         return song != nullptr ? song->singer : CString();
     }
-    IDeskLyricsView& DeskLyrics() override { return m_session.m_host.DeskLyrics(); }
-    ILyricToolbarView& LyricToolbar() override { return m_session.m_host.LyricToolbar(); }
     void ArmTimer(UINT_PTR id, UINT ms) override {
         if (m_session.m_window != nullptr) (void)::SetTimer(m_session.m_window, id, ms, nullptr);
     }
@@ -176,22 +164,20 @@ public:
         if (code != SOUND_TASK_REPORT_PLAY_COUNT && code != SOUND_TASK_QUERY_SCORE_RANK) return false;
         return m_session.PostWorkerTask(code, std::move(form));
     }
-    int GetGradeViewUserOwner() override { return m_session.m_host.GetGradeViewUserOwner(); }
-    bool LyricSearchExists() override { return m_session.m_host.LyricSearchExists(); }
-    void CloseLyricSearch() override { m_session.m_host.CloseLyricSearch(); }
 
 private:
     CSongSession& m_session;
 };
 
-CSongSession::CSongSession(CSongPlayState& state, ISongSessionHost& host)
+CSongSession::CSongSession(CSongPlayState& state, ISongSessionHost& host, CMediaSession& media)
     : m_state(state),
       m_host(host),
+      m_media(media),
       m_playbackHost(std::make_unique<PlaybackHost>(*this)),
       m_feedHost(std::make_unique<FeedHost>(*this)),
-      m_playback(std::make_unique<CSongPlayback>(state, *m_playbackHost)),
+      m_playback(std::make_unique<CSongPlayback>(state, *m_playbackHost, host)),
       m_status(std::make_unique<CSongStatusRelay>()),
-      m_feeds(std::make_unique<CSongFeeds>(*m_feedHost, state)) {}
+      m_feeds(std::make_unique<CSongFeeds>(*m_feedHost, host, state)) {}
 
 CSongSession::~CSongSession() {
     Stop();
@@ -243,7 +229,7 @@ LRESULT CSongSession::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             break;
         case karaoke::WM_USER_WORKER_STOP_SONG:
             if (wParam == karaoke::kWorkerStopsMedia)
-                m_host.StopMedia();
+                m_media.StopMedia();
             else
                 m_playback->StopSong();
             break;
@@ -288,7 +274,7 @@ bool CSongSession::Start(ISongSessionLists& lists) {
     m_running = true;
     m_status->SetWindow(m_window);
     if (IPartPlayerAdv* player = partPlayerAdv.load()) player->SetSongStatusListener(m_status.get());
-    m_workerHost = std::make_unique<WorkerHost>(m_window, m_host);
+    m_workerHost = std::make_unique<WorkerHost>(m_window, m_media);
     m_worker = std::make_unique<CPAvSoundMgr>(m_state, *m_workerHost);
     // The worker is never probed by the watchdog.
     if (m_worker->Create(THREAD_NO_WATCHDOG) == 0) LOG_AT(LOG_ERROR, "CPAvSoundMgr could not start.");
@@ -367,6 +353,57 @@ void CSongSession::AddQueueListener(ISongQueueListener* listener) {
 
 void CSongSession::RemoveQueueListener(ISongQueueListener* listener) {
     m_queueListeners.Remove(listener);
+}
+
+int CSongSession::CountPlaylistSongs(const CString& list) {
+    return m_downloads ? m_downloads->Queue().CountPlaylistSongs(list) : 0;
+}
+
+std::optional<int> CSongSession::GetPlaylistSongKey(const CString& list, int index) {
+    if (!m_downloads) return std::nullopt;
+    return m_downloads->Queue().GetPlaylistSongKey(list, index);
+}
+
+bool CSongSession::PrepareSongForPlay(int key, SongPlayItem& out) {
+    return m_downloads && m_downloads->Queue().PrepareSongForPlay(key, out);
+}
+
+bool CSongSession::LaunchDownload(int key) {
+    if (!m_downloads) return false;
+    m_downloads->Queue().LaunchDownload(key);
+    return true;
+}
+
+void CSongSession::StartNextQueuedDownload() {
+    if (m_downloads) m_downloads->Queue().StartNextQueuedDownload();
+}
+
+void CSongSession::ResumePendingDownloads() {
+    if (m_downloads) m_downloads->Queue().ResumePendingDownloads();
+}
+
+void CSongSession::RaisePendingBadge() {
+    if (m_downloads) m_downloads->RaisePendingBadge();
+}
+
+void CSongSession::LowerPendingBadge() {
+    if (m_downloads) m_downloads->LowerPendingBadge();
+}
+
+void CSongSession::ResetPendingBadge() {
+    if (m_downloads) m_downloads->ResetPendingBadge();
+}
+
+void CSongSession::CountPendingSongs(int count) {
+    if (m_downloads) m_downloads->CountPendingSongs(count);
+}
+
+HANDLE CSongSession::GetDownloadStopEvent() {
+    return m_downloads ? m_downloads->GetStopEvent() : nullptr;
+}
+
+std::vector<HANDLE> CSongSession::GetDownloadThreads() {
+    return m_downloads ? m_downloads->Downloads().GetThreadHandles() : std::vector<HANDLE>{};
 }
 
 void CSongSession::AddStateListener(ISongStateListener* listener) {

@@ -21,6 +21,8 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "core/ListenerList.h"
 #include "karaoke/AbsentSongLists.h"
@@ -30,7 +32,9 @@
 #include "platform/base/CString.h"
 #include "platform/base/WinTypes.h"
 
+class CMediaSession;
 class CSongPlayback;
+struct SongPlayItem;
 class CSongStatusRelay;
 class CPAvSoundMgr;
 class CSongFeeds;
@@ -43,8 +47,9 @@ class ISongRowView;
 
 class CSongSession final : public ISongControl {
 public:
-    // Both outlive the session.
-    CSongSession(CSongPlayState& state, ISongSessionHost& host);
+    // All three outlive the session; the media session is the media file's beside it, which the songs mute
+    // and stop.
+    CSongSession(CSongPlayState& state, ISongSessionHost& host, CMediaSession& media);
     ~CSongSession() override;
     CSongSession(const CSongSession&) = delete;
     CSongSession& operator=(const CSongSession&) = delete;
@@ -79,6 +84,23 @@ public:
     void DetachDownloads();
     // The attached queue; null without one.
     CSongDownloadQueue* Downloads() { return m_downloads.get(); }
+    // The attached queue's answers and steps for the song lists; without a queue each answers none (0,
+    // nothing, false, null) and does nothing.
+    int CountPlaylistSongs(const CString& list);
+    std::optional<int> GetPlaylistSongKey(const CString& list, int index);
+    bool PrepareSongForPlay(int key, SongPlayItem& out);
+    // A library song's download started on the slot the store counted; false without a queue.
+    bool LaunchDownload(int key);
+    void StartNextQueuedDownload();
+    void ResumePendingDownloads();
+    // The count of songs waiting to download that the queue's listeners hear.
+    void RaisePendingBadge();
+    void LowerPendingBadge();
+    void ResetPendingBadge();
+    void CountPendingSongs(int count);
+    // The event that stops the downloads, and their threads' handles.
+    HANDLE GetDownloadStopEvent();
+    std::vector<HANDLE> GetDownloadThreads();
     // Listeners of the queue's pending count; each outlives its subscription.
     void AddQueueListener(ISongQueueListener* listener);
     void RemoveQueueListener(ISongQueueListener* listener);
@@ -136,6 +158,7 @@ private:
 
     CSongPlayState& m_state;
     ISongSessionHost& m_host;
+    CMediaSession& m_media;
     ISongSessionLists* m_lists = nullptr;
     CAbsentSongLists m_noLists;
     HWND m_window = nullptr;

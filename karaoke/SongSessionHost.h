@@ -1,10 +1,9 @@
 // ISongSessionHost: what the song session needs of the program around it, in song terms: the render panel's
 // microphone set-up, recording and soft-mix test, the main window's advertisement, message boxes over the
-// song lists, the decoder page, the sound test's dialog and recordings, the media file that shares the sound
-// module with the songs, the lyric search window, the desktop lyrics and their toolbar, the grade view's
-// owner setting and the frame loop's passes the feeds paint in. The shell answers it
-// (CShellSongSessionHost); each call answers as if the window were not there while it is not. UI thread,
-// except GetMediaPlayState (the playback worker's thread).
+// song lists, the decoder page, the sound test's dialog and recordings, the lyric search window, the desktop
+// lyrics and their toolbar, the grade view's owner setting and the frame loop's passes the feeds paint in.
+// The shell answers it (CShellSongSessionHost); each call answers as if the window were not there while it is
+// not. UI thread.
 #pragma once
 
 #include "platform/base/CString.h"
@@ -39,13 +38,6 @@ public:
     virtual void StartMixRecording() = 0;
     virtual void StopMixRecording() = 0;
     virtual void RunSoftMixTest() = 0;
-
-    // --- The media file played as a source ---
-    // The media-player source's sound (muted while a song plays).
-    virtual void MuteMediaSource(bool mute) = 0;
-    virtual void StopMedia() = 0;
-    // The media control bar's state (3 playing); 0 without it. The playback worker's thread.
-    virtual int GetMediaPlayState() = 0;
 
     // --- The lyric search window: exists / closed because the song's lyric comes with it.
     virtual bool LyricSearchExists() = 0;

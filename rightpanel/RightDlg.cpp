@@ -38,7 +38,6 @@
 #include "platform/ui/WindowState.h"
 #include "rightpanel/EffectDownloadRelay.h"
 #include "rightpanel/FrameOverlay.h"
-#include "rightpanel/MediaBarHost.h"
 #include "rightpanel/MediaLists.h"
 #include "rightpanel/RenderControlsHost.h"
 #include "rightpanel/RightMenuDlg.h"
@@ -49,7 +48,6 @@
 #include "rightpanel/ShellPartsHost.h"
 #include "rightpanel/SongListView.h"
 #include "rightpanel/SpecialEffects.h"
-#include "rightpanel/TabBarHost.h"
 #include "rightpanel/VideoSourceSelection.h"
 #include "skin/MessageBoxEx.h"
 #include "video/FrameNeighbours.h"
@@ -58,11 +56,7 @@ namespace {
 
 // The panel's answers while its owner has handed it nothing (a panel made on its own): none of the windows
 // around it is there. Each kind of call is logged once at Error, under its role's name.
-class CNoWindowsAround final : public IRenderControlsHost,
-                               public IMediaBarHost,
-                               public IMediaSessionHost,
-                               public ITabBarHost,
-                               public IShellPartsHost {
+class CNoWindowsAround final : public IRenderControlsHost, public IMediaSessionHost, public IShellPartsHost {
 public:
     bool Exists() override { return AbsentAnswer(kControls, __func__, false); }
     void EnableControlButton(int /*id*/) override { LogAbsentNeighbour(kControls, __func__); }
@@ -80,8 +74,7 @@ public:
     bool PostVideoTask(std::unique_ptr<CString> /*path*/) override {
         return AbsentAnswer(kMediaSession, __func__, false);
     }
-    void SetMediaBarMute(bool /*on*/) override { LogAbsentNeighbour(kMediaBar, __func__); }
-    void OpenSongLibrary() override { LogAbsentNeighbour(kTabBar, __func__); }
+    void SetMediaBarMute(bool /*on*/) override { LogAbsentNeighbour(kMediaSession, __func__); }
     void DisableAd() override { LogAbsentNeighbour(kShellParts, __func__); }
     bool IsScreenCaptureRecording() override { return AbsentAnswer(kShellParts, __func__, false); }
     HWND GetSettingsWnd() override { return AbsentAnswer(kShellParts, __func__, HWND{nullptr}); }
@@ -91,9 +84,7 @@ public:
 
 private:
     static constexpr char kControls[] = "IRenderControlsHost";
-    static constexpr char kMediaBar[] = "IMediaBarHost";
     static constexpr char kMediaSession[] = "IMediaSessionHost";
-    static constexpr char kTabBar[] = "ITabBarHost";
     static constexpr char kShellParts[] = "IShellPartsHost";
 };
 
@@ -102,8 +93,7 @@ CNoWindowsAround g_noWindowsAround;
 // A media session no other part sees, over the program's media route.
 CSongPlayState g_noPlayState;
 CMediaSession g_noMedia{g_noPlayState, g_noWindowsAround, FrameNeighbours::MediaRoute()};
-const CRightDlgHosts g_noHosts{g_noWindowsAround, g_noWindowsAround, g_noWindowsAround, g_noWindowsAround,
-                               g_noMedia};
+const CRightDlgHosts g_noHosts{g_noWindowsAround, g_noWindowsAround, g_noMedia};
 
 constexpr COLORREF kListCorner = 0xFFFBF4;
 constexpr COLORREF kFrameLine = 0xB58555;
@@ -122,7 +112,7 @@ public:
 CSongSession& PanelAloneSession() {
     static CSongPlayState state;
     static CPanelAloneSessionHost host;
-    static CSongSession session{state, host};
+    static CSongSession session{state, host, g_noMedia};
     return session;
 }
 
@@ -333,6 +323,14 @@ CRightDlg::CRightDlg(CSongSession& session)
 
 const CRightDlgHosts& CRightDlg::Hosts() const {
     return m_hosts ? *m_hosts : g_noHosts;
+}
+
+// As the tab bar's song-library button does.
+void CRightDlg::OpenSongLibrary() {
+    if (m_tabBar != nullptr)
+        m_tabBar->OnBtnKtvLink();
+    else
+        LogAbsentNeighbour("CRightMenuDlg", __func__);
 }
 
 CRightDlg::~CRightDlg() {

@@ -39,6 +39,7 @@ class CSongDownloadQueue;
 class CSongStore;
 class ISongRowView;
 class CSongListView;
+class CRightMenuDlg;
 class ISongListHost;
 class CSearchDlg;
 class CSongSession;
@@ -126,9 +127,13 @@ public:
     explicit CRightDlg(CSongSession& session);
     ~CRightDlg() override;
 
-    // The windows around the panel, handed in by its owner before the panel's window is made (the tab bar
-    // passes on what the shell gave it). Until then the panel acts as if none of them were there.
-    void AttachHosts(const CRightDlgHosts& hosts) { m_hosts.emplace(hosts); }
+    // The windows around the panel, handed in by its owner before the panel's window is made: the tab bar
+    // passes on what the shell gave it, and itself (it destroys the panel before it goes). Until then the
+    // panel acts as if none of them were there.
+    void AttachHosts(const CRightDlgHosts& hosts, CRightMenuDlg& tabBar) {
+        m_hosts.emplace(hosts);
+        m_tabBar = &tabBar;
+    }
     const CRightDlgHosts& Hosts() const;
 
     BOOL DestroyWindow() override;
@@ -246,6 +251,8 @@ private:
     void EnterMyMusic();
     // With the "-m" start flag and no song in the store: the online library's tab, on its score page.
     void OpenLibraryIfNoSongs();
+    // The library page shown, as the tab bar's song-library button does.
+    void OpenSongLibrary();
     void UpdateEmptySongListHint();
     void ApplyPlayMode(int command);
     void ShowControl(int id, bool show);
@@ -360,6 +367,8 @@ private:
     // The parts, after the lists they fill so that they go first; the selected effects hold a reference to
     // the special effects, which therefore go last.
     std::optional<CRightDlgHosts> m_hosts;
+    // The tab bar that made the panel; null for a panel made on its own.
+    CRightMenuDlg* m_tabBar = nullptr;
     std::unique_ptr<CSpecialEffects> m_specialEffects;
     std::unique_ptr<CSelectedEffects> m_selectedEffects;
     std::unique_ptr<CVideoSourceSelection> m_sources;

@@ -8,7 +8,6 @@
 
 #include "core/Logger.h"
 #include "core/StringTable.h"
-#include "karaoke/SongDownloadQueue.h"
 #include "karaoke/SongSession.h"
 #include "login/AccountSwitch.h"
 #include "login/ExchangeLogin.h"
@@ -62,8 +61,8 @@ void CRightDlg::SwitchAccount(const CString& account) {
         return;
     }
     CloseSwitchWait();
-    auto host = std::make_shared<CPanelSwitchHost>(
-        m_hWnd, m_session.Downloads()->Downloads().GetThreadHandles(), GetSongDownloadStopEvent());
+    auto host = std::make_shared<CPanelSwitchHost>(m_hWnd, m_session.GetDownloadThreads(),
+                                                   GetSongDownloadStopEvent());
     CExchangeLogin* wait = CExchangeLogin::Instance();
     wait->SetSwitch(host, account);
     if (wait->Create(this)) {

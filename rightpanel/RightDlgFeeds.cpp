@@ -19,14 +19,12 @@
 #include "karaoke/SongStore.h"
 #include "online/ServiceSettings.h"
 #include "platform/ui/Window.h"
-#include "rightpanel/MediaBarHost.h"
 #include "rightpanel/MediaLists.h"
 #include "rightpanel/RightDlg.h"
 #include "rightpanel/RightNeighbours.h"
 #include "rightpanel/SongListView.h"
 #include "rightpanel/VideoSourceSelection.h"
 #include "video/MediaRoute.h"
-#include "video/MySourcePlayerDll.h"
 
 // ---- Media file ------------------------------------------------------------------------------------------
 
@@ -46,9 +44,9 @@ void CRightDlg::ShowMediaList() {
     Media().ShowList(m_sources->GetMediaTypeRow());
 }
 
+// From outside programs only.
 LRESULT CRightDlg::OnMediaMute(WPARAM wParam, LPARAM) {
-    if (CMySourcePlayerDll::Exists() && CMySourcePlayerDll::Instance()->IsLoaded())
-        Hosts().mediaBar.SetMediaBarMute(wParam != 0);
+    Media().MuteMediaSource(wParam != 0);
     return 0;
 }
 

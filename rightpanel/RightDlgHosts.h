@@ -1,5 +1,5 @@
 // CRightDlgHosts: what the right-hand panel's owner hands it before its window is made, one reference per
-// role: the render panel's controls and preview, the media control bar, the tab bar, the main window's other
+// role: the render panel's controls and preview, the main window's other
 // parts (its advertisement, the screen capture, the settings window) and the media session, which plays the
 // media file the source page's lists choose. Each referenced
 // object outlives the panel. Until the panel is handed them, it answers as if none of those windows were
@@ -8,14 +8,10 @@
 
 class CMediaSession;
 class IRenderControlsHost;
-class IMediaBarHost;
 class IShellPartsHost;
-class ITabBarHost;
 
 struct CRightDlgHosts {
     IRenderControlsHost& render;
-    IMediaBarHost& mediaBar;
-    ITabBarHost& tabBar;
     IShellPartsHost& shellParts;
     CMediaSession& media;
 };

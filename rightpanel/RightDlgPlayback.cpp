@@ -5,11 +5,11 @@
 // thread.
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 #include "audioui/SoundTestNeighbours.h"
 #include "core/StartValues.h"
 #include "core/StringTable.h"
-#include "karaoke/SongDownloadQueue.h"
 #include "karaoke/SongPlayback.h"
 #include "karaoke/SongRecord.h"
 #include "karaoke/SongSession.h"
@@ -64,13 +64,12 @@ public:
     }
     CString GetShownList() override { return Store().GetCurrentPlaylist(); }
     int CountPlaylistSongs(const CString& list) override {
-        return m_panel.m_session.Downloads() != nullptr
-                   ? m_panel.m_session.Downloads()->Queue().CountPlaylistSongs(list)
-                   : 0;
+        return m_panel.m_session.CountPlaylistSongs(list);
     }
     const SongInfo* SelectPlaylistSong(const CString& list, int index) override {
-        if (m_panel.m_session.Downloads() == nullptr) return nullptr;
-        Store().SetCurrentSong(m_panel.m_session.Downloads()->Queue().GetPlaylistSongKey(list, index));
+        const std::optional<int> key = m_panel.m_session.GetPlaylistSongKey(list, index);
+        if (!key) return nullptr;
+        Store().SetCurrentSong(*key);
         return Store().GetCurrentSong();
     }
     void MovePlayingMark(int oldRow, int row) override {
@@ -89,8 +88,7 @@ public:
         }
     }
     bool PrepareSongForPlay(SongPlayItem& out) override {
-        if (m_panel.m_session.Downloads() == nullptr) return false;
-        return m_panel.m_session.Downloads()->Queue().PrepareSongForPlay(Store().GetCurrentSongKey(), out);
+        return m_panel.m_session.PrepareSongForPlay(Store().GetCurrentSongKey(), out);
     }
     void CountPlay() override {
         if (SongInfo* song = Store().GetCurrentSong()) ++song->playCount;

@@ -22,7 +22,6 @@
 #include "rightpanel/RightNeighbours.h"
 #include "rightpanel/SearchDlg.h"
 #include "rightpanel/SongListView.h"
-#include "rightpanel/TabBarHost.h"
 
 namespace {
 
@@ -283,7 +282,7 @@ BOOL CRightDlg::PreTranslateMessage(MSG* msg) {
             if (id == IDC_LINK_ADDMUSIC) {
                 m_songView->OnAddLocalSongs();
             } else {
-                Hosts().tabBar.OpenSongLibrary();
+                OpenSongLibrary();
                 if (id == IDC_LINK_LIBRARY2) {
                     const CString url = LibrarySearchUrl(m_webSearchText);
                     if (!url.IsEmpty()) RightNeighbours::Get().LibraryNavigate(url);
@@ -311,7 +310,7 @@ BOOL CRightDlg::PreTranslateMessage(MSG* msg) {
 
 void CRightDlg::OpenLibraryIfNoSongs() {
     if (SongLists().Store().GetNextKey() != 0 || m_nMode == PANEL_MODE_LIBRARY) return;
-    Hosts().tabBar.OpenSongLibrary();
+    OpenSongLibrary();
     const CString url = UrlConfig::Global().KtvLstPingFenURL;
     if (!url.IsEmpty()) RightNeighbours::Get().LibraryNavigate(url);
 }

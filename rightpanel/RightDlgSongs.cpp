@@ -24,7 +24,6 @@
 #include "rightpanel/RenderControlsHost.h"
 #include "rightpanel/RightDlg.h"
 #include "rightpanel/SongListView.h"
-#include "rightpanel/TabBarHost.h"
 #include "skin/MessageBoxEx.h"
 
 namespace {
@@ -51,33 +50,14 @@ public:
     }
     // A library song the store added: it counts on the badge once, here, and its download starts on the
     // slot the store counted (the queue's LaunchDownload takes none).
-    bool StartSongDownload(int key) override {
-        CSongDownloadQueue* queue = m_panel.m_session.Downloads();
-        if (queue == nullptr) return false;
-        queue->Queue().LaunchDownload(key);
-        return true;
-    }
-    void AddPendingDownload() override {
-        if (CSongDownloadQueue* queue = m_panel.m_session.Downloads()) queue->RaisePendingBadge();
-    }
-    void DecreasePendingDownload() override {
-        if (CSongDownloadQueue* queue = m_panel.m_session.Downloads()) queue->LowerPendingBadge();
-    }
-    void ResetPendingDownloads() override {
-        if (CSongDownloadQueue* queue = m_panel.m_session.Downloads()) queue->ResetPendingBadge();
-    }
-    void StartNextQueuedDownload() override {
-        if (CSongDownloadQueue* queue = m_panel.m_session.Downloads())
-            queue->Queue().StartNextQueuedDownload();
-    }
-    void ResumePendingDownloads() override {
-        if (CSongDownloadQueue* queue = m_panel.m_session.Downloads())
-            queue->Queue().ResumePendingDownloads();
-    }
+    bool StartSongDownload(int key) override { return m_panel.m_session.LaunchDownload(key); }
+    void AddPendingDownload() override { m_panel.m_session.RaisePendingBadge(); }
+    void DecreasePendingDownload() override { m_panel.m_session.LowerPendingBadge(); }
+    void ResetPendingDownloads() override { m_panel.m_session.ResetPendingBadge(); }
+    void StartNextQueuedDownload() override { m_panel.m_session.StartNextQueuedDownload(); }
+    void ResumePendingDownloads() override { m_panel.m_session.ResumePendingDownloads(); }
     void InitGradeModule() override { m_panel.InitGradeModule(); }
-    void IncreasePendingDownloads(int count) override {
-        if (CSongDownloadQueue* queue = m_panel.m_session.Downloads()) queue->CountPendingSongs(count);
-    }
+    void IncreasePendingDownloads(int count) override { m_panel.m_session.CountPendingSongs(count); }
     void EnablePlayerButtons(int storeCount, bool local) override {
         m_panel.Hosts().render.EnablePlayerButtons(storeCount, local);
     }
@@ -168,7 +148,7 @@ int CRightDlg::CountPendingSongs() const {
 }
 
 HANDLE CRightDlg::GetSongDownloadStopEvent() const {
-    return m_session.Downloads() != nullptr ? m_session.Downloads()->GetStopEvent() : nullptr;
+    return m_session.GetDownloadStopEvent();
 }
 
 LRESULT CRightDlg::OnDropFilesMessage(WPARAM wParam, LPARAM) {

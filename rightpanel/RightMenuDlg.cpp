@@ -198,7 +198,7 @@ BOOL CRightMenuDlg::OnInitDialog() {
     SetKtvListNeighbours(m_libraryLink.get());
     (void)RightNeighbours::Get().CreateLibraryWindow(m_hWnd, body);
     CRightDlg* panel = m_session != nullptr ? CRightDlg::Instance(*m_session) : CRightDlg::Instance();
-    if (m_panelHosts) panel->AttachHosts(*m_panelHosts);
+    if (m_panelHosts) panel->AttachHosts(*m_panelHosts, *this);
     if (panel->m_hWnd == nullptr && !panel->Create(IDD_RIGHT_PANEL, this))
         LOG_AT(LOG_ERROR, "The right-hand panel could not be created.");
     if (panel->m_hWnd != nullptr) {

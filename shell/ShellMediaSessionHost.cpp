@@ -14,6 +14,10 @@ void CShellMediaSessionHost::PostMediaStopped(WPARAM wParam) {
         bar->PostMessage(WM_USER_MEDIA_STOPPED, wParam, 0);
 }
 
+void CShellMediaSessionHost::SetMediaBarMute(bool on) {
+    if (CMediaControlDlg* bar = LiveWindow<CMediaControlDlg>()) bar->SetMute(on);
+}
+
 bool CShellMediaSessionHost::PostVideoTask(std::unique_ptr<CString> path) {
     return m_songs.PostWorkerTask(SOUND_TASK_PLAY_VIDEO, std::move(path));
 }

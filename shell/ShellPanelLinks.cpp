@@ -2,11 +2,9 @@
 
 #include "core/LiveWindow.h"
 #include "platform/ui/MessageQueue.h"
-#include "renderpanel/MediaControlDlg.h"
 #include "renderpanel/RenderDlg.h"
 #include "renderpanel/RenderDlgMessages.h"
 #include "renderpanel/StaticEx.h"
-#include "rightpanel/RightMenuDlg.h"
 
 bool CShellPanelLinks::Exists() {
     return LiveWindow<CRenderDlg>() != nullptr;
@@ -39,12 +37,4 @@ void CShellPanelLinks::ClosePopup() {
 bool CShellPanelLinks::AddPreviewItem(PreviewItem* item, const CString& key) {
     CRenderDlg* render = LiveWindow<CRenderDlg>();
     return render != nullptr && render->Preview().AddItem(item, key);
-}
-
-void CShellPanelLinks::SetMediaBarMute(bool on) {
-    if (CMediaControlDlg* bar = LiveWindow<CMediaControlDlg>()) bar->SetMute(on);
-}
-
-void CShellPanelLinks::OpenSongLibrary() {
-    if (CRightMenuDlg* bar = LiveWindow<CRightMenuDlg>()) bar->OnBtnKtvLink();
 }

@@ -39,7 +39,10 @@ public:
     CShellNeighbours& operator=(const CShellNeighbours&) = delete;
 
     // Every role bound to this object, for the main window.
-    CMainWindowHosts Hosts() { return {*this, *this, *this, *this, *this, *this, *this, *this}; }
+    CMainWindowHosts Hosts() {
+        return {*this, *this, *this,           *this,         *this,         *this,
+                *this, *this, m_songPlayState, m_songSession, m_mediaSession};
+    }
 
     CString GetAppName() override { return CString(L"VexaVirtualCamera"); }
     CString GetCommandLineText() override { return CString(); }
@@ -106,9 +109,10 @@ public:
     void ReleaseImageEffects() override {}
     void ReleaseThumbsAndPools() override;
     CFrameLoop* FrameLoop() override { return m_frameLoop.get(); }
-    CSongPlayState& SongPlayState() override { return m_songPlayState; }
-    CSongSession& SongSession() override { return m_songSession; }
-    CMediaSession& MediaSession() override { return m_mediaSession; }
+    // What Hosts() hands the main window beside the roles.
+    CSongPlayState& SongPlayState() { return m_songPlayState; }
+    CSongSession& SongSession() { return m_songSession; }
+    CMediaSession& MediaSession() { return m_mediaSession; }
 
 private:
     // Before the pipeline, so that it outlives everything the pipeline and the panels run.
@@ -117,8 +121,8 @@ private:
     // first; the media session's host posts to the song session's worker only while both live.
     CShellMediaSessionHost m_mediaSessionHost{m_songSession};
     CMediaSession m_mediaSession{m_songPlayState, m_mediaSessionHost, FrameNeighbours::MediaRoute()};
-    CShellSongSessionHost m_songSessionHost{m_mediaSession, this};
-    CSongSession m_songSession{m_songPlayState, m_songSessionHost};
+    CShellSongSessionHost m_songSessionHost{this};
+    CSongSession m_songSession{m_songPlayState, m_songSessionHost, m_mediaSession};
     // The main window's other parts as the right-hand panel asks for them, handed to it with the tab bar.
     CShellPanelParts m_panelParts{*this};
     std::unique_ptr<CFrameLoop> m_frameLoop;

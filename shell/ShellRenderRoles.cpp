@@ -41,7 +41,7 @@ bool CShellRenderRoles::DesktopLyricsExists() {
 void CShellRenderRoles::CreateDesktopLyrics() {
     if (!m_deskLyricNeighbours)
         m_deskLyricNeighbours =
-            std::make_unique<CShellDeskLyricNeighbours>(m_main.m_hWnd, m_hosts.song.SongSession());
+            std::make_unique<CShellDeskLyricNeighbours>(m_main.m_hWnd, m_hosts.songSession);
     DeskLyricNeighbours::Install(m_deskLyricNeighbours.get());
     // The window sits on the desktop, owned by no window of the program.
     if (!desklyrics::Create(nullptr)) DestroyDesktopLyrics();
@@ -116,7 +116,7 @@ void CShellRenderRoles::DisableAd() {
 }
 
 void CShellRenderRoles::SetLyricsHidden(bool hidden) {
-    CSongSession& session = m_hosts.song.SongSession();
+    CSongSession& session = m_hosts.songSession;
     if (session.IsRunning()) session.Feeds().SetCloseRequest(hidden);
 }
 

@@ -3,10 +3,8 @@
 #include "audioui/SoftWaveMixTestDlg.h"
 #include "core/LiveWindow.h"
 #include "desklyrics/DesktopLyrics.h"
-#include "karaoke/MediaSession.h"
 #include "karaoke/SongFeeds.h"
 #include "platform/ui/MessageQueue.h"
-#include "renderpanel/MediaControlDlg.h"
 #include "renderpanel/RenderDlg.h"
 #include "rightpanel/RightDlg.h"
 #include "rightpanel/RightNeighbours.h"
@@ -70,8 +68,8 @@ public:
     }
 };
 
-CShellSongSessionHost::CShellSongSessionHost(CMediaSession& media, IMainWindowPartsHost* parts)
-    : m_media(media), m_parts(parts), m_deskLyrics(std::make_unique<DeskLyricsView>()) {}
+CShellSongSessionHost::CShellSongSessionHost(IMainWindowPartsHost* parts)
+    : m_parts(parts), m_deskLyrics(std::make_unique<DeskLyricsView>()) {}
 
 CShellSongSessionHost::~CShellSongSessionHost() {
     // The session normally took its painters back already; only then is the loop not asked again here.
@@ -126,21 +124,6 @@ void CShellSongSessionHost::StopMixRecording() {
 
 void CShellSongSessionHost::RunSoftMixTest() {
     if (CRenderDlg* render = LiveWindow<CRenderDlg>()) render->RunSoftMixTest(true);
-}
-
-void CShellSongSessionHost::MuteMediaSource(bool mute) {
-    if (const CRightDlg* panel = LiveWindow<CRightDlg>())
-        (void)::SendMessage(panel->m_hWnd, rightpanel::WM_USER_MEDIA_MUTE, mute ? 1 : 0, 0);
-}
-
-void CShellSongSessionHost::StopMedia() {
-    m_media.StopMedia();
-}
-
-// The media control bar outlives the worker (the tab bar goes before the render panel), and its state is one
-// atomic word.
-int CShellSongSessionHost::GetMediaPlayState() {
-    return CMediaControlDlg::Exists() ? CMediaControlDlg::Instance()->GetState() : 0;
 }
 
 bool CShellSongSessionHost::LyricSearchExists() {

@@ -1,11 +1,11 @@
 // The program's answers to what the song session asks of the windows around it (ISongSessionHost): the
 // render panel's recording and soft-mix test, the main window's advertisement, the
 // microphone set-up, message boxes over the right-hand panel, the decoder page, the sound test's dialog, the
-// media session's stop, the lyric search window, the desktop lyrics
+// lyric search window, the desktop lyrics
 // (CDesktopLyrics while its window lives) and the lyric toolbar (the shell's view of it), the grade-view
 // owner the notice fetch kept (AdNotify.h), and the frame loop's passes while the loop runs. Each call
 // answers as if the window were not there while it is not. Built by the shell's neighbours with the session.
-// UI thread, except GetMediaPlayState (the playback worker's thread).
+// UI thread.
 #pragma once
 
 #include <memory>
@@ -13,14 +13,13 @@
 #include "karaoke/SongSessionHost.h"
 
 class CFramePasses;
-class CMediaSession;
 class IMainWindowPartsHost;
 
 class CShellSongSessionHost final : public ISongSessionHost {
 public:
-    // media and parts (the frame loop's owner) are borrowed and outlive this object; without parts the feeds
-    // paint into no frames.
-    explicit CShellSongSessionHost(CMediaSession& media, IMainWindowPartsHost* parts = nullptr);
+    // parts (the frame loop's owner) is borrowed and outlives this object; without it the feeds paint into
+    // no frames.
+    explicit CShellSongSessionHost(IMainWindowPartsHost* parts = nullptr);
     // Takes the painters it set back out of the passes, so the frame loop never calls into feeds that went.
     ~CShellSongSessionHost() override;
     CShellSongSessionHost(const CShellSongSessionHost&) = delete;
@@ -36,9 +35,6 @@ public:
     void StartMixRecording() override;
     void StopMixRecording() override;
     void RunSoftMixTest() override;
-    void MuteMediaSource(bool mute) override;
-    void StopMedia() override;
-    int GetMediaPlayState() override;
     bool LyricSearchExists() override;
     void CloseLyricSearch() override;
     IDeskLyricsView& DeskLyrics() override;
@@ -49,7 +45,6 @@ public:
 private:
     class DeskLyricsView;
 
-    CMediaSession& m_media;
     IMainWindowPartsHost* m_parts;
     std::unique_ptr<DeskLyricsView> m_deskLyrics;
     // The passes holding the painters set last; null when none are set.

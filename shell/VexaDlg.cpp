@@ -333,7 +333,7 @@ BOOL CVexaDlg::OnInitDialog() {
     m_recordingNeighbours = std::make_unique<CShellRecordingNeighbours>(*this, m_hosts.settings);
     RecordingNeighbours::Install(m_recordingNeighbours.get());
     // The lyric style page and the lyric toolbar reach the song session's feeds through the shell.
-    shell::InstallLyricTools(m_hosts.song.SongSession());
+    shell::InstallLyricTools(m_hosts.songSession);
     m_preview = std::make_unique<CShellPreview>(*this, m_hosts);
     PreviewNeighbours::Install(m_preview.get());
     m_captureModule = std::make_unique<CShellCaptureModule>();
@@ -344,8 +344,8 @@ BOOL CVexaDlg::OnInitDialog() {
     m_renderPanel = m_hosts.parts.CreateRenderPanel(
         m_hWnd, panelPlace,
         CRenderPanelHosts{*m_captureModule, *m_keyShift, *m_rightMenu, *m_sceneEffect, roles, roles,
-                          m_hosts.song.MediaSession(), roles, roles, roles, roles, roles, *m_preview,
-                          m_hosts.song.SongPlayState(), m_hosts.song.SongSession()});
+                          m_hosts.mediaSession, roles, roles, roles, roles, roles, *m_preview,
+                          m_hosts.songState, m_hosts.songSession});
     if (m_renderPanel != nullptr) ::ShowWindow(m_renderPanel, SW_SHOW);
     // The main window answers for the frame loop and the effect workers from now on.
     FrameNeighbours::Install(static_cast<IFrameShell*>(this));

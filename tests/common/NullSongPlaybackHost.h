@@ -1,21 +1,24 @@
 // The song player's hosts answering "absent" for a test that overrides only what it watches. The playback
-// part's: the absent song lists (an empty list in loop mode, no current song or row), nobody told the song's
-// state, no worker (tasks refused), the first row for a random choice, boxes answered 0, and calls that do
-// nothing.
-// The worker's: no media playing, the media bar's full volume, empty folders, no statistics host
-// and results dropped.
+// part's (with the session's windows it reaches directly): the absent song lists (an empty list in loop mode,
+// no current song or row), nobody told the song's state, no worker (tasks refused), the first row for a
+// random choice, boxes answered 0, and calls that do nothing. The worker's: no media playing, the media bar's
+// full volume, empty folders, no statistics host and results dropped.
 #pragma once
 
 #include "karaoke/AbsentSongLists.h"
 #include "karaoke/PAvSoundMgr.h"
+#include "karaoke/SongFeeds.h"
 #include "karaoke/SongPlayback.h"
+#include "karaoke/SongSessionHost.h"
 
 namespace testing_support {
 
 // Hears nothing: every event of the listener interface does nothing by default.
 class NullSongStateListener final : public ISongStateListener {};
 
-class NullSongPlaybackHost : public ISongPlaybackHost, public CAbsentSongLists {
+// Also the session's host, whose windows the drive reaches directly: a test's override of a window call
+// answers both.
+class NullSongPlaybackHost : public ISongPlaybackHost, public ISongSessionHost, public CAbsentSongLists {
 public:
     // The lists are this host's own, so that a test overrides a list's answer beside the host's.
     ISongSessionLists& Lists() override { return *this; }
@@ -46,9 +49,17 @@ public:
     void StopMixRecording() override {}
     void RunSoftMixTest() override {}
     void SetSoundTestPlayButton() override {}
+    bool LyricSearchExists() override { return false; }
+    void CloseLyricSearch() override {}
+    IDeskLyricsView& DeskLyrics() override { return m_noDeskLyrics; }
+    ILyricToolbarView& LyricToolbar() override { return m_noToolbar; }
+    int GetGradeViewUserOwner() override { return 0; }
+    void SetFrameOverlays(IFrameLyricOverlay*, IFrameGradeOverlay*) override {}
 
 private:
     NullSongStateListener m_noListener;
+    IDeskLyricsView m_noDeskLyrics;
+    ILyricToolbarView m_noToolbar;
 };
 
 class NullPlaybackWorkerHost : public IPlaybackWorkerHost {

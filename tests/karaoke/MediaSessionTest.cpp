@@ -28,6 +28,7 @@ public:
         return queue;
     }
     void PostMediaStopped(WPARAM wParam) override { stopped.push_back(static_cast<int>(wParam)); }
+    void SetMediaBarMute(bool) override {}
 
     int mediaState = MEDIA_STATE_STOPPED;
     bool queue = true;

@@ -1,14 +1,16 @@
 // Doubles for the tests of the media session: an advanced player that records its calls, a sound-module
-// manager with no parts, and a media list of plain rows that records its marks.
+// manager with no parts, a media list of plain rows that records its marks, and a host without a media bar.
 #pragma once
 
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "karaoke/MediaList.h"
+#include "karaoke/MediaSessionHost.h"
 #include "tests/common/NullSoundModuleManager.h"
 #include "tests/common/NullSoundParts.h"
 
@@ -38,6 +40,15 @@ public:
     void StopMedia() override { calls.push_back("StopMedia"); }
     void SetVideoListener(IPlayerVideoListener*) override { calls.push_back("SetVideoListener"); }
     void SetLoopOne(bool on) override { calls.push_back(on ? "SetLoopOne(1)" : "SetLoopOne(0)"); }
+};
+
+// No media control bar and no worker: the media session a song session is built beside in a test.
+class NoMediaBar final : public IMediaSessionHost {
+public:
+    int GetMediaBarState() override { return 0; }
+    void PostMediaStopped(WPARAM) override {}
+    void SetMediaBarMute(bool) override {}
+    bool PostVideoTask(std::unique_ptr<CString>) override { return false; }
 };
 
 // Rows of paths (an empty path is a row without a file); the playing row as the list control keeps it.

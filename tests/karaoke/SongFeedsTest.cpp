@@ -16,6 +16,7 @@
 #include "core/UserSettings.h"
 #include "interfaces/IGradeModule.h"
 #include "interfaces/SoundParts.h"
+#include "karaoke/AbsentSongSessionHost.h"
 #include "karaoke/SongFeeds.h"
 #include "karaoke/SongPlayState.h"
 #include "lyrics/LyricMgr.h"
@@ -110,7 +111,8 @@ public:
     std::vector<std::string> calls;
 };
 
-class FeedHost final : public ISongFeedHost {
+// The session's host too, whose lyric windows and grade-view owner the feeds ask directly.
+class FeedHost final : public ISongFeedHost, public CAbsentSongSessionHost {
 public:
     const SongInfo* GetCurrentSong() override { return hasSong ? &song : nullptr; }
     CString GetSongName() override { return song.name; }
@@ -133,6 +135,7 @@ public:
     int GetGradeViewUserOwner() override { return userOwner; }
     bool LyricSearchExists() override { return true; }
     void CloseLyricSearch() override { ++searchCloses; }
+    int ShowMessage(bool, const CString&, const CString&, UINT) override { return 0; }
 
     bool hasSong = true;
     SongInfo song;
@@ -262,7 +265,7 @@ protected:
     PositionPlayer m_player;
     FeedHost m_host;
     CSongPlayState m_state;
-    CSongFeeds m_feeds{m_host, m_state};
+    CSongFeeds m_feeds{m_host, m_host, m_state};
 };
 
 TEST_F(SongFeedsTest, DesktopLyricsFollowThePosition) {

@@ -144,7 +144,7 @@ TEST_F(SongPlaybackDaemonTest, StatusesDriveTheRenderPanelAndTheEndStartsTheNext
     CPAvSoundMgr shared(state, m_queue);
     ASSERT_NE(shared.Create(THREAD_NO_WATCHDOG), 0);
     ClipHost host(songs, shared);
-    CSongPlayback playback(state, host);
+    CSongPlayback playback(state, host, host);
 
     // Runs the events of one song up to the given status and returns the statuses seen.
     const auto runUntil = [&](int last) {

@@ -180,7 +180,7 @@ protected:
     NoParts m_manager;
     CSongPlayState m_state;
     RecordingHost m_host;
-    CSongPlayback m_playback{m_state, m_host};
+    CSongPlayback m_playback{m_state, m_host, m_host};
 };
 
 TEST_F(SongPlaybackTest, EndedSongIsFollowedByThePlayMode) {

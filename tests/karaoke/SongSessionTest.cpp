@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -18,6 +19,7 @@
 #include "interfaces/IGradeModule.h"
 #include "interfaces/IPlayerStatusListener.h"
 #include "karaoke/AbsentSongSessionHost.h"
+#include "karaoke/MediaSession.h"
 #include "karaoke/PAvSoundMgr.h"
 #include "karaoke/SongDownloadQueue.h"
 #include "karaoke/SongPlayback.h"
@@ -27,14 +29,17 @@
 #include "karaoke/SongSessionMessages.h"
 #include "lyrics/LyricMgr.h"
 #include "lyrics/SongInfo.h"
+#include "lyrics/SongPlayItem.h"
 #include "online/SongDownloadMessages.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Window.h"
 #include "tests/common/NullSoundModuleManager.h"
 #include "tests/common/TestSupport.h"
 #include "tests/karaoke/FakePlayerParts.h"
+#include "tests/karaoke/MediaTestDoubles.h"
 #include "tests/karaoke/QueueTestSupport.h"
 #include "tests/karaoke/RecordingSongState.h"
+#include "video/MediaRoute.h"
 
 namespace {
 
@@ -143,7 +148,10 @@ protected:
     testing_support::TempDir m_temp;
     CSongPlayState m_state;
     RecordingSessionHost m_host;
-    CSongSession m_session{m_state, m_host};
+    feed_test::NoMediaBar m_mediaHost;
+    CMediaRoute m_route;
+    CMediaSession m_media{m_state, m_mediaHost, m_route};
+    CSongSession m_session{m_state, m_host, m_media};
     std::unique_ptr<OneSongLists> m_lists;
     RecordingSongState m_songState;
 };
@@ -358,7 +366,10 @@ protected:
 
     CSongPlayState m_state;
     RecordingSessionHost m_sessionHost;
-    CSongSession m_session{m_state, m_sessionHost};
+    feed_test::NoMediaBar m_mediaHost;
+    CMediaRoute m_route;
+    CMediaSession m_media{m_state, m_mediaHost, m_route};
+    CSongSession m_session{m_state, m_sessionHost, m_media};
     RecordingQueueListener m_badge;
 };
 
@@ -426,6 +437,31 @@ TEST_F(SongSessionDownloadsTest, TheQueueListenersHearTheCountWhileSubscribed) {
     EXPECT_EQ(other.heard, (std::vector<std::string>{"counted 4", "added"})) << "subscribed once";
 }
 
+// The song lists' calls for the downloads answer none and change nothing before a queue is attached, and
+// reach the queue once one is.
+TEST_F(SongSessionDownloadsTest, TheListsDownloadCallsWaitForTheQueue) {
+    SongPlayItem item;
+    EXPECT_EQ(m_session.CountPlaylistSongs(L"Mine"), 0);
+    EXPECT_EQ(m_session.GetPlaylistSongKey(L"Mine", 0), std::nullopt);
+    EXPECT_FALSE(m_session.PrepareSongForPlay(1, item));
+    EXPECT_FALSE(m_session.LaunchDownload(1));
+    EXPECT_EQ(m_session.GetDownloadStopEvent(), nullptr);
+    EXPECT_TRUE(m_session.GetDownloadThreads().empty());
+    m_session.CountPendingSongs(3);
+    m_session.RaisePendingBadge();
+    m_session.StartNextQueuedDownload();
+    m_session.ResumePendingDownloads();
+    EXPECT_TRUE(m_badge.heard.empty());
+
+    CSongDownloadQueue& queue = Attach();
+    EXPECT_EQ(m_session.GetDownloadStopEvent(), queue.GetStopEvent());
+    m_session.CountPendingSongs(3);
+    m_session.RaisePendingBadge();
+    m_session.LowerPendingBadge();
+    m_session.ResetPendingBadge();
+    EXPECT_EQ(m_badge.heard, (std::vector<std::string>{"counted 3", "added", "removed", "reset"}));
+}
+
 // The session's host where no program is around: every kind of call is an Error line of its own, once, naming
 // the role and the call, so that a panel made without its owner shows in the log what it did without.
 TEST(AbsentSongSessionHostTest, EachKindOfCallIsLoggedOnce) {
@@ -443,9 +479,6 @@ TEST(AbsentSongSessionHostTest, EachKindOfCallIsLoggedOnce) {
         role.StartMixRecording();
         role.StopMixRecording();
         role.RunSoftMixTest();
-        role.MuteMediaSource(true);
-        role.StopMedia();
-        EXPECT_EQ(role.GetMediaPlayState(), 0);
         EXPECT_FALSE(role.LyricSearchExists());
         role.CloseLyricSearch();
         EXPECT_FALSE(role.DeskLyrics().Exists());
@@ -455,11 +488,10 @@ TEST(AbsentSongSessionHostTest, EachKindOfCallIsLoggedOnce) {
     }
     const std::string log = testing::internal::GetCapturedStdout();
     CLogger::Release();
-    for (const char* call :
-         {"RemoveAdEffect", "OpenMicSetup", "OpenDecoderPage", "GetSoundTestGraph", "SetSoundTestDrawing",
-          "SetSoundTestPlayButton", "StartMixRecording", "StopMixRecording", "RunSoftMixTest",
-          "MuteMediaSource", "StopMedia", "GetMediaPlayState", "LyricSearchExists", "CloseLyricSearch",
-          "DeskLyrics", "LyricToolbar", "GetGradeViewUserOwner", "SetFrameOverlays"}) {
+    for (const char* call : {"RemoveAdEffect", "OpenMicSetup", "OpenDecoderPage", "GetSoundTestGraph",
+                             "SetSoundTestDrawing", "SetSoundTestPlayButton", "StartMixRecording",
+                             "StopMixRecording", "RunSoftMixTest", "LyricSearchExists", "CloseLyricSearch",
+                             "DeskLyrics", "LyricToolbar", "GetGradeViewUserOwner", "SetFrameOverlays"}) {
         const std::string line =
             std::string("ISongSessionHost::") + call + " asked while no ISongSessionHost";
         const auto first = log.find(line);

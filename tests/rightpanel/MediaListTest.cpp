@@ -29,6 +29,7 @@ public:
         return true;
     }
     void PostMediaStopped(WPARAM) override {}
+    void SetMediaBarMute(bool) override {}
     std::vector<CString> posted;
 };
 

@@ -41,8 +41,8 @@ public:
     // The media session before the song session, as the shell builds them.
     CShellMediaSessionHost mediaHost{session};
     CMediaSession media{songState, mediaHost, FrameNeighbours::MediaRoute()};
-    CShellSongSessionHost sessionHost{media};
-    CSongSession session{songState, sessionHost};
+    CShellSongSessionHost sessionHost;
+    CSongSession session{songState, sessionHost, media};
 };
 
 }  // namespace paneltest

@@ -453,7 +453,7 @@ TEST_F(MainWindowTest, TheSongSessionOpensTheDecoderPageOnlyWhileTheWindowLives)
         opened.push_back(address);
         return true;
     });
-    CShellSongSessionHost session{m_neighbours.MediaSession()};
+    CShellSongSessionHost session;
     session.OpenDecoderPage();
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0], shell::DecoderPageAddress());

@@ -515,7 +515,7 @@ TEST_F(ShellPlaybackWiringTest, TheVoiceMenuSwitchesTheChannelsOfALocalSong) {
 
 TEST_F(ShellPlaybackWiringTest, TheFeedsDrawTheDesktopLyricsOnlyWhileTheirWindowLives) {
     Open();
-    CShellSongSessionHost host{m_neighbours.MediaSession()};
+    CShellSongSessionHost host;
     IDeskLyricsView& view = host.DeskLyrics();
     EXPECT_FALSE(view.Exists());
     view.SetSongInfo(L"Before", L"Nobody", L"line", 1.0f);
