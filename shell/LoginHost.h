@@ -1,7 +1,7 @@
 // ILoginHost: what the main window's login needs of other parts of the program (shell/VexaDlgLogin.cpp): the
 // login dialog it owns, the secret store of remembered passwords, the member's standing, and the right-hand
 // panel's and the sound's part of switching accounts. Handed to the main window by its owner
-// (CMainWindowHosts); the program's answers are CShellNeighbours. UI thread.
+// (CMainWindowHosts); the program's answers are CShellProgramNeighbours. UI thread.
 #pragma once
 
 #include "platform/base/CString.h"

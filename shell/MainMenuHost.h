@@ -1,6 +1,6 @@
 // IMainMenuHost: the dialogs and pages the main window's menu opens that other parts of the program build:
 // the self-check, the exit prompt, the about box, the help page and the online library. Handed to the main
-// window by its owner (CMainWindowHosts); the program's answers are CShellNeighbours. UI thread.
+// window by its owner (CMainWindowHosts); the program's answers are CShellProgramNeighbours. UI thread.
 #pragma once
 
 #include "platform/base/CString.h"

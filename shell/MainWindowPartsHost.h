@@ -2,7 +2,7 @@
 // of the program build: the render panel over the frame loop's pipeline, the tab bar window with the
 // right-hand panel, and the first-run guide; and the render panel's calls the main window makes while the
 // panel lives. Handed to the main window by its owner (CMainWindowHosts); the program's answers are
-// CShellNeighbours. UI thread.
+// CShellProgramNeighbours. UI thread.
 #pragma once
 
 #include "platform/base/WinTypes.h"

@@ -22,12 +22,12 @@ namespace {
 
 // What the main window asks of the application object: its name and command line, the start values, and
 // the process killer it loaded.
-class CApplicationNeighbours : public CShellNeighbours {
+class CApplicationNeighbours : public CShellProgramNeighbours {
 public:
     CString GetAppName() override {
         CWinApp* app = AfxGetApp();
         return app != nullptr && !app->m_pszAppName.IsEmpty() ? app->m_pszAppName
-                                                              : CShellNeighbours::GetAppName();
+                                                              : CShellProgramNeighbours::GetAppName();
     }
     CString GetCommandLineText() override {
         auto* app = dynamic_cast<CVexaVirtualCameraApp*>(AfxGetApp());

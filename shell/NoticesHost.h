@@ -1,6 +1,6 @@
 // INoticesHost: the main window's advertisement effect as the preview shows it (shell/VexaDlgNotices.cpp) and
 // the tip window beside its sign-show button. Handed to the main window by its owner (CMainWindowHosts); the
-// program's answers are CShellNeighbours. UI thread.
+// program's answers are CShellProgramNeighbours. UI thread.
 #pragma once
 
 #include "platform/base/CString.h"

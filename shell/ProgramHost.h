@@ -1,8 +1,8 @@
 // IProgramHost: what the main window asks of the application object and the process it runs in: the program's
 // name and command line, the system's answers (its version, the machine's identity), other programs run
 // hidden or ended by name, the sound modules' start, the updater, and the statistics posts of the shut-down.
-// Handed to the main window by its owner (CMainWindowHosts); the program's answers are CShellNeighbours. UI
-// thread.
+// Handed to the main window by its owner (CMainWindowHosts); the program's answers are
+// CShellProgramNeighbours. UI thread.
 #pragma once
 
 #include "platform/base/CString.h"

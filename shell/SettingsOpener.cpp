@@ -33,7 +33,7 @@ MainWindowSettingsNeighbours g_settingsNeighbours;
 
 }  // namespace
 
-HWND CShellNeighbours::ShowSettingsDialog() {
+HWND CShellProgramNeighbours::ShowSettingsDialog() {
     settingspages::InstallNeighbours(&g_settingsNeighbours);
     if (CSettingsDlg::Exists() == 0 || CSettingsDlg::Instance()->m_hWnd == nullptr) {
         CSettingsDlg* settings = CSettingsDlg::Instance();
@@ -50,11 +50,11 @@ HWND CShellNeighbours::ShowSettingsDialog() {
     return settings->m_hWnd;
 }
 
-HWND CShellNeighbours::GetSettingsWnd() {
+HWND CShellProgramNeighbours::GetSettingsWnd() {
     return CSettingsDlg::Exists() != 0 ? CSettingsDlg::Instance()->m_hWnd : nullptr;
 }
 
-void CShellNeighbours::DestroySettingsDialog() {
+void CShellProgramNeighbours::DestroySettingsDialog() {
     if (CSettingsDlg::Exists() == 0) return;
     CSettingsDlg::Instance()->DestroyWindow();
     CSettingsDlg::Release();

@@ -1,6 +1,6 @@
 // ISettingsWindowHost: the settings window as the main window opens and ends it (shell/SettingsOpener.cpp).
-// Handed to the main window by its owner (CMainWindowHosts); the program's answers are CShellNeighbours. UI
-// thread.
+// Handed to the main window by its owner (CMainWindowHosts); the program's answers are
+// CShellProgramNeighbours. UI thread.
 #pragma once
 
 #include "platform/base/WinTypes.h"

@@ -1,6 +1,6 @@
 // What the main window still needs of the song's side of the program: the song's stop and the my-songs list
 // (the play state and the two sessions it is handed by reference). The other roles it is
-// handed are in CMainWindowHosts (shell/MainWindowHosts.h); the program's answers are CShellNeighbours
+// handed are in CMainWindowHosts (shell/MainWindowHosts.h); the program's answers are CShellProgramNeighbours
 // (shell/ShellProgramNeighbours.h), which the main window makes unless it is given one. UI thread.
 #pragma once
 

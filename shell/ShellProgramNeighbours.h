@@ -24,19 +24,19 @@
 #include "shell/TeardownHost.h"
 #include "video/FrameNeighbours.h"
 
-class CShellNeighbours : public IShellNeighbours,
-                         public IProgramHost,
-                         public IMainMenuHost,
-                         public IMainWindowPartsHost,
-                         public ISettingsWindowHost,
-                         public ILoginHost,
-                         public INoticesHost,
-                         public ITeardownHost {
+class CShellProgramNeighbours : public IShellNeighbours,
+                                public IProgramHost,
+                                public IMainMenuHost,
+                                public IMainWindowPartsHost,
+                                public ISettingsWindowHost,
+                                public ILoginHost,
+                                public INoticesHost,
+                                public ITeardownHost {
 public:
-    CShellNeighbours();
-    ~CShellNeighbours() override;
-    CShellNeighbours(const CShellNeighbours&) = delete;
-    CShellNeighbours& operator=(const CShellNeighbours&) = delete;
+    CShellProgramNeighbours();
+    ~CShellProgramNeighbours() override;
+    CShellProgramNeighbours(const CShellProgramNeighbours&) = delete;
+    CShellProgramNeighbours& operator=(const CShellProgramNeighbours&) = delete;
 
     // Every role bound to this object, for the main window.
     CMainWindowHosts Hosts() {

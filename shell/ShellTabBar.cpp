@@ -107,7 +107,7 @@ void CShellRightNeighbours::SetQuitEvent() {
     RetireOnlineNeighbours(&ClosingOnline());
 }
 
-HWND CShellNeighbours::CreateTabBar(HWND owner) {
+HWND CShellProgramNeighbours::CreateTabBar(HWND owner) {
     if (!Installed()) {
         Installed() = std::make_unique<CShellRightNeighbours>(Hosts());
         RightNeighbours::Install(Installed().get());
@@ -127,7 +127,7 @@ HWND CShellNeighbours::CreateTabBar(HWND owner) {
     return bar->m_hWnd;
 }
 
-void CShellNeighbours::DestroyTabBar() {
+void CShellProgramNeighbours::DestroyTabBar() {
     shell::RemoveLyricWindows();
     if (CRightMenuDlg::Exists()) {
         // The bar's shut-down sets the quit event (SetQuitEvent above), which retires the download threads'

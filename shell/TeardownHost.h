@@ -1,8 +1,8 @@
 // ITeardownHost: the steps of the main window's shut-down that belong to other subsystems: the settings
 // saved, the desktop lyrics closed, the video sources and the frame output let go, the effect pools, the
 // thumbnails, the scrolling links, the sound modules and the image effects released. Handed to the main
-// window by its owner (CMainWindowHosts); the program's answers are CShellNeighbours, and tests record the
-// order. UI thread.
+// window by its owner (CMainWindowHosts); the program's answers are CShellProgramNeighbours, and tests record
+// the order. UI thread.
 #pragma once
 
 class ITeardownHost {

@@ -179,9 +179,9 @@ void CVexaDlg::SetFlarixPath(const CString& path) {
     g_flarixPath = path;
 }
 
-CVexaDlg::CVexaDlg() : CVexaDlg(std::make_unique<CShellNeighbours>()) {}
+CVexaDlg::CVexaDlg() : CVexaDlg(std::make_unique<CShellProgramNeighbours>()) {}
 
-CVexaDlg::CVexaDlg(std::unique_ptr<CShellNeighbours> own) : CVexaDlg(own->Hosts()) {
+CVexaDlg::CVexaDlg(std::unique_ptr<CShellProgramNeighbours> own) : CVexaDlg(own->Hosts()) {
     m_ownNeighbours = std::move(own);
 }
 

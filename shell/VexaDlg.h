@@ -40,7 +40,7 @@ class CShellRightMenu;
 class CShellSceneEffect;
 class CShellRecordingNeighbours;
 
-class CShellNeighbours;
+class CShellProgramNeighbours;
 
 constexpr UINT IDD_VEXA_MAIN = 341;
 constexpr wchar_t kMainWindowClass[] = L"ZAQOVI";
@@ -101,7 +101,7 @@ public:
 
     // Makes the one main window with the roles its owner hands it, each of which outlives the window; an
     // existing window is kept (and logged). Instance() without one made first makes it with the program's
-    // own answers (CShellNeighbours), which it then owns.
+    // own answers (CShellProgramNeighbours), which it then owns.
     static CVexaDlg* MakeInstance(const CMainWindowHosts& hosts);
     // The Flash library's file (default: Flarix.so beside the executable).
     static void SetFlarixPath(const CString& path);
@@ -208,7 +208,7 @@ protected:
 
 private:
     CVexaDlg();
-    explicit CVexaDlg(std::unique_ptr<CShellNeighbours> own);
+    explicit CVexaDlg(std::unique_ptr<CShellProgramNeighbours> own);
     explicit CVexaDlg(const CMainWindowHosts& hosts);
     ~CVexaDlg() override;
 
@@ -302,7 +302,7 @@ private:
 
     // The program's own answers when the window was made without hosts (m_hosts then refers to them);
     // declared first so that they outlive every member that may call them.
-    std::unique_ptr<CShellNeighbours> m_ownNeighbours;
+    std::unique_ptr<CShellProgramNeighbours> m_ownNeighbours;
     const CMainWindowHosts m_hosts;
     CStaticLogin m_loginLabel;
     CStatic m_logo;

@@ -301,7 +301,7 @@ void CVexaDlg::ShowFeatureNotReady() {
 }
 
 // The login dialog and the panel's part of a login, as the program runs them.
-void CShellNeighbours::ShowLoginDialog(HWND mainWnd, const POINT* at) {
+void CShellProgramNeighbours::ShowLoginDialog(HWND mainWnd, const POINT* at) {
     CClientLoginDlg*& dialog = LoginDialog();
     if (dialog != nullptr && dialog->m_hWnd != nullptr) {
         if (::IsWindowVisible(dialog->m_hWnd)) {
@@ -323,12 +323,12 @@ void CShellNeighbours::ShowLoginDialog(HWND mainWnd, const POINT* at) {
     dialog->ShowWindow(SW_SHOW);
 }
 
-HWND CShellNeighbours::GetLoginDialogWnd() {
+HWND CShellProgramNeighbours::GetLoginDialogWnd() {
     CClientLoginDlg* dialog = LoginDialog();
     return dialog != nullptr ? dialog->m_hWnd : nullptr;
 }
 
-void CShellNeighbours::DestroyLoginDialog() {
+void CShellProgramNeighbours::DestroyLoginDialog() {
     CClientLoginDlg*& dialog = LoginDialog();
     if (dialog == nullptr) return;
     if (dialog->m_hWnd != nullptr) dialog->DestroyWindow();
@@ -336,28 +336,28 @@ void CShellNeighbours::DestroyLoginDialog() {
     dialog = nullptr;
 }
 
-secrets::ISecretStore& CShellNeighbours::SecretStore() {
+secrets::ISecretStore& CShellProgramNeighbours::SecretStore() {
     if (!m_secrets) m_secrets = secrets::OpenSecretStore();
     return *m_secrets;
 }
 
-bool CShellNeighbours::IsVipMember() {
+bool CShellProgramNeighbours::IsVipMember() {
     return GetLoginState().vip != 0;
 }
 
-void CShellNeighbours::SaveSelectedEffects() {
+void CShellProgramNeighbours::SaveSelectedEffects() {
     if (CRightDlg* panel = LiveWindow<CRightDlg>()) panel->SaveSelectedEffects();
 }
-void CShellNeighbours::StopVideoFile() {
+void CShellProgramNeighbours::StopVideoFile() {
     m_mediaSession.Route().StopVideoFile();
 }
-void CShellNeighbours::RestoreSelectedEffects() {
+void CShellProgramNeighbours::RestoreSelectedEffects() {
     if (CRightDlg* panel = LiveWindow<CRightDlg>()) panel->RestoreSelectedEffects();
 }
-void CShellNeighbours::SwitchAccount(const CString& account) {
+void CShellProgramNeighbours::SwitchAccount(const CString& account) {
     if (CRightDlg* panel = LiveWindow<CRightDlg>()) panel->SwitchAccount(account);
 }
-void CShellNeighbours::ApplyLyricStyle() {
+void CShellProgramNeighbours::ApplyLyricStyle() {
     // The lyric style belongs to the songs the right-hand panel's lists play: nothing while the session
     // does not run.
     if (!m_songSession.IsRunning()) return;
@@ -377,12 +377,12 @@ void CShellNeighbours::ApplyLyricStyle() {
                           static_cast<COLORREF>(settings.GetLyricPenBorder()),
                           static_cast<COLORREF>(settings.GetLyricPastBorde()), true);
 }
-void CShellNeighbours::StopSong() {
+void CShellProgramNeighbours::StopSong() {
     if (!m_songSession.IsRunning()) return;
     m_songSession.StopSong();
     // A stop the user pressed before the login no longer holds back the next song.
     m_songPlayState.userStop.store(false);
 }
-void CShellNeighbours::SelectAudioDevices() {
+void CShellProgramNeighbours::SelectAudioDevices() {
     if (CRenderDlg* render = LiveWindow<CRenderDlg>()) render->SelectAudioDevices();
 }

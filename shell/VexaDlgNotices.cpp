@@ -249,27 +249,27 @@ void CVexaDlg::OnBtnSignShow() {
 }
 
 // The advertisement's state, as the render panel's preview asks for it through the shell's neighbours.
-bool CShellNeighbours::IsAdShown() {
+bool CShellProgramNeighbours::IsAdShown() {
     return CVexaDlg::Exists() && CVexaDlg::Instance()->IsAdEffectShown();
 }
 
-int CShellNeighbours::GetAdLinkKind() {
+int CShellProgramNeighbours::GetAdLinkKind() {
     const AdRecord* record = CVexaDlg::Exists() ? CVexaDlg::Instance()->GetAdRecord() : nullptr;
     return record != nullptr ? record->type : 0;
 }
 
-CString CShellNeighbours::GetAdLinkUrl() {
+CString CShellProgramNeighbours::GetAdLinkUrl() {
     const AdRecord* record = CVexaDlg::Exists() ? CVexaDlg::Instance()->GetAdRecord() : nullptr;
     return record != nullptr ? record->address : CString();
 }
 
-void CShellNeighbours::RemoveAdEffect() {
+void CShellProgramNeighbours::RemoveAdEffect() {
     if (CVexaDlg::Exists()) CVexaDlg::Instance()->RemoveAdEffect();
 }
 
 // The promotion tip under the sign-show button (the button's rectangle, its bottom already extended):
 // made on first use, owned by the main window, and moved back under the button when shown again.
-void CShellNeighbours::ShowSignShowTip(const RECT& button) {
+void CShellProgramNeighbours::ShowSignShowTip(const RECT& button) {
     constexpr int kTipWidth = 220;
     constexpr int kTipHeight = 105;
     CTuiguangDlg* tip = CTuiguangDlg::Instance();
@@ -290,12 +290,12 @@ void CShellNeighbours::ShowSignShowTip(const RECT& button) {
     tip->ShowWindow(SW_SHOW);
 }
 
-void CShellNeighbours::HideSignShowTip() {
+void CShellProgramNeighbours::HideSignShowTip() {
     if (!CTuiguangDlg::Exists()) return;
     CTuiguangDlg* tip = CTuiguangDlg::Instance();
     if (tip->m_hWnd != nullptr && ::IsWindowVisible(tip->m_hWnd)) tip->ShowWindow(SW_HIDE);
 }
 
-void CShellNeighbours::DestroySignShowTip() {
+void CShellProgramNeighbours::DestroySignShowTip() {
     CTuiguangDlg::Release();
 }

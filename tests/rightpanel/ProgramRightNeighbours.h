@@ -10,7 +10,7 @@ namespace paneltest {
 
 // The shell's neighbours, made before the right-hand panel's answers that are bound to them.
 struct ProgramShell {
-    CShellNeighbours m_shell;
+    CShellProgramNeighbours m_shell;
 };
 
 class ProgramRightNeighbours : private ProgramShell, public CShellRightNeighbours {

@@ -43,7 +43,7 @@ constexpr char kCountPath[] = "/client/loginCount.aspx";
 const CString kDigest = L"0123456789abcdef0123456789abcdef";
 
 // The neighbours with the panel's part of a login written down, the store in memory and no tab bar.
-class LoginNeighbours : public CShellNeighbours {
+class LoginNeighbours : public CShellProgramNeighbours {
 public:
     std::vector<std::string> steps;
     std::vector<std::string> dialogs;

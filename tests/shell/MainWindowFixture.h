@@ -51,7 +51,7 @@ inline bool Pump() {
 
 class MainWindowFixture : public ::testing::Test {
 protected:
-    explicit MainWindowFixture(CShellNeighbours& neighbours) : m_shellNeighbours(neighbours) {}
+    explicit MainWindowFixture(CShellProgramNeighbours& neighbours) : m_shellNeighbours(neighbours) {}
 
     void SetUp() override {
         sys::Clock::SetDriven(1'700'000'000'000);
@@ -100,7 +100,7 @@ protected:
     testing_support::AppFolder m_app;
 
 private:
-    CShellNeighbours& m_shellNeighbours;
+    CShellProgramNeighbours& m_shellNeighbours;
 };
 
 }  // namespace shelltest

@@ -118,7 +118,7 @@ HWND MakeMenuOwner() {
 using shelltest::Pump;
 
 // The neighbours as stand-ins that write down what the main window asks of them.
-class RecordingNeighbours : public CShellNeighbours {
+class RecordingNeighbours : public CShellProgramNeighbours {
 public:
     std::vector<std::string> calls;
     std::vector<CString> songs, libraryAddresses, killed;
@@ -134,16 +134,16 @@ public:
     bool protectStarts = true;
 
     HWND CreateRenderPanel(HWND mainWnd, const RECT& place, const CRenderPanelHosts& hosts) override {
-        return CShellNeighbours::CreateRenderPanel(mainWnd, place, hosts);
+        return CShellProgramNeighbours::CreateRenderPanel(mainWnd, place, hosts);
     }
     HWND CreateTabBar(HWND owner) override {
-        return realTabBar ? CShellNeighbours::CreateTabBar(owner) : tabBar;
+        return realTabBar ? CShellProgramNeighbours::CreateTabBar(owner) : tabBar;
     }
     void AddToMySongs(const CString& text, int) override { songs.push_back(text); }
     void NavigateLibrary(const CString& url) override { libraryAddresses.push_back(url); }
     int RunClosePrompt() override {
         ++prompts;
-        return realPrompt ? CShellNeighbours::RunClosePrompt() : promptAnswer;
+        return realPrompt ? CShellProgramNeighbours::RunClosePrompt() : promptAnswer;
     }
     void KillProcess(const CString& name) override { killed.push_back(name); }
     MachineIdentity GetMachineIdentity() override { return identity; }
@@ -172,48 +172,48 @@ public:
     void ReleaseVideoSources() override { calls.push_back("video sources"); }
     // The tray icon goes between these two steps.
     void ReleaseGuide() override {
-        CShellNeighbours::ReleaseGuide();
+        CShellProgramNeighbours::ReleaseGuide();
         calls.push_back(ui::TrayIcons().empty() ? "guide, no tray icon" : "guide");
     }
     // The first-run guide only where a test asks for the real one.
     bool realGuide = false;
     bool ShowGuide(HWND owner, const RECT& place) override {
-        return realGuide && CShellNeighbours::ShowGuide(owner, place);
+        return realGuide && CShellProgramNeighbours::ShowGuide(owner, place);
     }
     void SetEffectPoolsClosing() override {
-        CShellNeighbours::SetEffectPoolsClosing();
+        CShellProgramNeighbours::SetEffectPoolsClosing();
         calls.push_back(ui::TrayIcons().empty() ? "pool closing" : "pool closing, tray icon kept");
     }
     void DeleteRequestTask() override { calls.push_back("request task"); }
     void StopThumbnailLoader() override {
-        CShellNeighbours::StopThumbnailLoader();
+        CShellProgramNeighbours::StopThumbnailLoader();
         calls.push_back("thumbnail loader stop");
     }
     void ClearEffectPools() override {
-        CShellNeighbours::ClearEffectPools();
+        CShellProgramNeighbours::ClearEffectPools();
         calls.push_back("pools clear");
     }
     void StopScrollLinks() override {
-        CShellNeighbours::StopScrollLinks();
+        CShellProgramNeighbours::StopScrollLinks();
         if (mainWindowClosing.load() != 0) calls.push_back("scroll links");
     }
     void ReleaseSoundModules() override {
-        CShellNeighbours::ReleaseSoundModules();
+        CShellProgramNeighbours::ReleaseSoundModules();
         calls.push_back("sound modules");
     }
     void DestroySettingsDialog() override { calls.push_back("settings dialog"); }
     void DestroyTabBar() override {
         calls.push_back("tab bar");
-        if (realTabBar) CShellNeighbours::DestroyTabBar();
+        if (realTabBar) CShellProgramNeighbours::DestroyTabBar();
     }
     void DestroyRenderPanel() override {
-        CShellNeighbours::DestroyRenderPanel();
+        CShellProgramNeighbours::DestroyRenderPanel();
         calls.push_back("render panel");
     }
     void ReleaseFrameOutput() override { calls.push_back("frame output"); }
     void ReleaseImageEffects() override { calls.push_back("image effects"); }
     void ReleaseThumbsAndPools() override {
-        CShellNeighbours::ReleaseThumbsAndPools();
+        CShellProgramNeighbours::ReleaseThumbsAndPools();
         calls.push_back("thumbs and pools release");
     }
     void DestroySignShowTip() override { calls.push_back("sign-show tip"); }

@@ -235,7 +235,7 @@ TEST_F(AdNotifyFileTest, TheKeptFileIsHandedToTheWindowInOrder) {
 }
 
 // The program's neighbours without the tab bar window, whose right-hand panel these tests do not need.
-class NoTabBarNeighbours : public CShellNeighbours {
+class NoTabBarNeighbours : public CShellProgramNeighbours {
 public:
     HWND CreateTabBar(HWND) override { return nullptr; }
     void DestroyTabBar() override {}

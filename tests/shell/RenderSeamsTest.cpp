@@ -71,7 +71,7 @@ constexpr int H = 360;
 constexpr wchar_t kSongList[] = L"http://songs.test/list.aspx";
 
 // The program's own neighbours with the real tab bar, and nothing started outside.
-class SeamNeighbours : public CShellNeighbours {
+class SeamNeighbours : public CShellProgramNeighbours {
 public:
     bool ShowGuide(HWND, const RECT&) override { return false; }
     bool RunHidden(const CString&) override { return false; }

@@ -51,7 +51,7 @@ namespace {
 using shelltest::Pump;
 
 // The program's own neighbours with the real tab bar; nothing started outside, and the usage marks kept.
-class SeamNeighbours : public CShellNeighbours {
+class SeamNeighbours : public CShellProgramNeighbours {
 public:
     bool ShowGuide(HWND, const RECT&) override { return false; }
     bool RunHidden(const CString&) override { return false; }

@@ -27,7 +27,7 @@ protected:
 };
 
 TEST_F(SettingsOpenerTest, OpensOneWindowBringsItForwardAndDestroysItWithItsPages) {
-    CShellNeighbours neighbours;
+    CShellProgramNeighbours neighbours;
     EXPECT_EQ(neighbours.GetSettingsWnd(), nullptr);
     const HWND first = neighbours.ShowSettingsDialog();
     ASSERT_NE(first, nullptr);

@@ -51,7 +51,7 @@ using shelltest::Pump;
 using namespace lyrictools;
 
 // The program's own neighbours, with the real tab bar and settings window, and nothing started outside.
-class LyricToolNeighboursForTest : public CShellNeighbours {
+class LyricToolNeighboursForTest : public CShellProgramNeighbours {
 public:
     bool ShowGuide(HWND, const RECT&) override { return false; }
     bool RunHidden(const CString&) override { return false; }

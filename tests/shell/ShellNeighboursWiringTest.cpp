@@ -116,11 +116,11 @@ private:
 };
 
 // The program's own neighbours, with the real tab bar and settings window, and nothing started outside.
-class WiringNeighbours : public CShellNeighbours {
+class WiringNeighbours : public CShellProgramNeighbours {
 public:
     bool realTabBar = true;
     HWND CreateTabBar(HWND owner) override {
-        return realTabBar ? CShellNeighbours::CreateTabBar(owner) : nullptr;
+        return realTabBar ? CShellProgramNeighbours::CreateTabBar(owner) : nullptr;
     }
     bool ShowGuide(HWND, const RECT&) override { return false; }
     bool RunHidden(const CString&) override { return false; }
@@ -130,7 +130,7 @@ public:
     void ReleaseSoundModules() override {
         if (desklyrics::Exists()) leftAtSoundModules.push_back("desktop lyrics");
         if (CMySourceImageDll::Exists()) leftAtSoundModules.push_back("still image source");
-        CShellNeighbours::ReleaseSoundModules();
+        CShellProgramNeighbours::ReleaseSoundModules();
     }
     void RunSelfCheck(HWND) override {
         selfCheckFlags.emplace_back(UserSettings::Instance()->GetFlashFlugShow(),
@@ -405,7 +405,7 @@ TEST_F(ShellNeighboursWiringTest, TheSettingsWindowIsOpenedOnItsAudioPageFoundHi
 // The main window's audio command asks the render panel first: with nothing playing it agrees and the
 // settings window opens on its audio page. Without a panel the neighbours' answer is no.
 TEST_F(ShellNeighboursWiringTest, TheMicrophoneSetUpAsksTheRenderPanelWhileItExists) {
-    CShellNeighbours alone;
+    CShellProgramNeighbours alone;
     EXPECT_FALSE(alone.OpenMicSetup(1));
     alone.SetKtvListButtonState(1);
     alone.ToggleKtvList();

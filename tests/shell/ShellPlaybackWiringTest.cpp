@@ -142,7 +142,7 @@ HWND MakeChannelClient() {
                           nullptr);
 }
 
-class WiringNeighbours : public CShellNeighbours {
+class WiringNeighbours : public CShellProgramNeighbours {
 public:
     bool ShowGuide(HWND, const RECT&) override { return false; }
     bool RunHidden(const CString&) override { return false; }

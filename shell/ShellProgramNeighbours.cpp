@@ -1,5 +1,5 @@
-#include "shell/ShellNeighbours.h"
 #include "shell/ShellProgramNeighbours.h"
+#include "shell/ShellNeighbours.h"
 
 #include "audio/CInitModules.h"
 #include "core/GetHDSerial.h"
@@ -42,15 +42,15 @@ namespace {
 constexpr UINT kHelpTitle = 789;
 }  // namespace
 
-CShellNeighbours::CShellNeighbours() = default;
-CShellNeighbours::~CShellNeighbours() = default;
+CShellProgramNeighbours::CShellProgramNeighbours() = default;
+CShellProgramNeighbours::~CShellProgramNeighbours() = default;
 
-MachineIdentity CShellNeighbours::GetMachineIdentity() {
+MachineIdentity CShellProgramNeighbours::GetMachineIdentity() {
     CGetHDSerial probe;
     return ReadMachineIdentity(probe);
 }
 
-bool CShellNeighbours::RunHidden(const CString& path) {
+bool CShellProgramNeighbours::RunHidden(const CString& path) {
     sys::ProcessStart start;
     start.program = path;
     start.hidden = true;
@@ -60,8 +60,9 @@ bool CShellNeighbours::RunHidden(const CString& path) {
     return true;
 }
 
-HWND CShellNeighbours::CreateRenderPanel(HWND mainWnd, const RECT& place, const CRenderPanelHosts& hosts) {
-    CShellNeighbours::DestroyRenderPanel();
+HWND CShellProgramNeighbours::CreateRenderPanel(HWND mainWnd, const RECT& place,
+                                                const CRenderPanelHosts& hosts) {
+    CShellProgramNeighbours::DestroyRenderPanel();
     m_frameLoop = std::make_unique<CFrameLoop>();
     if (!m_frameLoop->StartForPanel(GetModuleDir()))
         LOG_AT(LOG_ERROR, "The frame loop could not start its clock: the preview and the camera stay still.");
@@ -69,33 +70,33 @@ HWND CShellNeighbours::CreateRenderPanel(HWND mainWnd, const RECT& place, const 
         ::CreateRenderPanel(CWnd::FromHandle(mainWnd), place, m_frameLoop->Recording(), hosts);
     if (panel == nullptr) {
         LOG_AT(LOG_ERROR, "The render panel could not be made.");
-        CShellNeighbours::DestroyRenderPanel();
+        CShellProgramNeighbours::DestroyRenderPanel();
         return nullptr;
     }
     return panel->m_hWnd;
 }
 
-bool CShellNeighbours::OpenMicSetup(int ask) {
+bool CShellProgramNeighbours::OpenMicSetup(int ask) {
     return CRenderDlg::Exists() && CRenderDlg::Instance()->OpenMicSetup(ask);
 }
 
-void CShellNeighbours::SetKtvListButtonState(int state) {
+void CShellProgramNeighbours::SetKtvListButtonState(int state) {
     if (CRenderDlg::Exists()) CRenderDlg::Instance()->SetKtvListButtonState(state);
 }
 
-void CShellNeighbours::ToggleKtvList() {
+void CShellProgramNeighbours::ToggleKtvList() {
     if (CRenderDlg::Exists()) CRenderDlg::Instance()->ToggleKtvList();
 }
 
-void CShellNeighbours::OnBtnKtvListB() {
+void CShellProgramNeighbours::OnBtnKtvListB() {
     if (CRenderDlg::Exists()) CRenderDlg::Instance()->OnBtnKtvListB();
 }
 
-void CShellNeighbours::CloseDesktopLyrics() {
+void CShellProgramNeighbours::CloseDesktopLyrics() {
     if (CRenderDlg* panel = LiveWindow<CRenderDlg>()) panel->SendMessage(WM_USER_CLOSE_DESKTOP_LYRICS, 0, 0);
 }
 
-void CShellNeighbours::ReleaseVideoSources() {
+void CShellProgramNeighbours::ReleaseVideoSources() {
     // The module panels leave the right-hand panel's layout before their modules go.
     if (CRightDlg* panel = LiveWindow<CRightDlg>()) panel->ReleaseSourcePanels(0);
     if (CMySourceCameraDll::Exists()) CMySourceCameraDll::Release();
@@ -105,7 +106,7 @@ void CShellNeighbours::ReleaseVideoSources() {
     if (CMySourceImageDll::Exists()) CMySourceImageDll::Release();
 }
 
-void CShellNeighbours::DestroyRenderPanel() {
+void CShellProgramNeighbours::DestroyRenderPanel() {
     // The screen capture's panel lives in the render panel, and a window goes before its module's code.
     if (CMySourceVSCapDll::Exists()) CMySourceVSCapDll::Release();
     if (CRenderDlg::Exists()) {
@@ -116,7 +117,7 @@ void CShellNeighbours::DestroyRenderPanel() {
     m_frameLoop.reset();
 }
 
-bool CShellNeighbours::ShowGuide(HWND owner, const RECT& area) {
+bool CShellProgramNeighbours::ShowGuide(HWND owner, const RECT& area) {
     if (CGuideManualDlg::Exists() && CGuideManualDlg::Instance()->m_hWnd != nullptr) {
         CGuideManualDlg* guide = CGuideManualDlg::Instance();
         if (guide->IsClosed()) return true;
@@ -140,11 +141,11 @@ bool CShellNeighbours::ShowGuide(HWND owner, const RECT& area) {
     return true;
 }
 
-void CShellNeighbours::ReleaseGuide() {
+void CShellProgramNeighbours::ReleaseGuide() {
     CGuideManualDlg::Release();
 }
 
-void CShellNeighbours::AddToMySongs(const CString& text, int /*flag*/) {
+void CShellProgramNeighbours::AddToMySongs(const CString& text, int /*flag*/) {
     if (!CRightDlg::Exists() || CRightDlg::Instance()->m_hWnd == nullptr) {
         LOG_AT(LOG_WARNING, "The right-hand panel is not there; not added: %s", text.ToUtf8().c_str());
         return;
@@ -152,13 +153,13 @@ void CShellNeighbours::AddToMySongs(const CString& text, int /*flag*/) {
     CRightDlg::Instance()->AddToMySongs(text, 0);
 }
 
-void CShellNeighbours::ShowHelpPage(HWND mainWnd, const CString& url) {
+void CShellProgramNeighbours::ShowHelpPage(HWND mainWnd, const CString& url) {
     // The help page runs modally over the main window, captioned "帮助".
     CPreviewDlg help(CWnd::FromHandle(mainWnd), LoadResString(kHelpTitle), url, 510, 380);
     (void)help.DoModal();
 }
 
-void CShellNeighbours::NavigateLibrary(const CString& url) {
+void CShellProgramNeighbours::NavigateLibrary(const CString& url) {
     CKtvListDlg* library = LiveWindow<CKtvListDlg>();
     if (library == nullptr) {
         LOG_AT(LOG_WARNING, "The song library page is not there; not opened: %s", url.ToUtf8().c_str());
@@ -167,72 +168,72 @@ void CShellNeighbours::NavigateLibrary(const CString& url) {
     (void)library->Navigate(url);
 }
 
-void CShellNeighbours::RunUpdater() {
+void CShellProgramNeighbours::RunUpdater() {
     (void)StartUpdater(GetModuleDir(), installedVersion, UrlConfig::Global().UpdateURL, kUpdateReasonOnline);
 }
 
-void CShellNeighbours::OnlineUpgrade() {
+void CShellProgramNeighbours::OnlineUpgrade() {
     (void)StartUpdater(GetModuleDir(), installedVersion, UrlConfig::Global().UpdateLatestVersiongURL,
                        kUpdateReasonMenu);
 }
 
-void CShellNeighbours::PostUsageStatistics(const CString& form) {
+void CShellProgramNeighbours::PostUsageStatistics(const CString& form) {
     (void)PostStatisticsForm(ServiceServer::Statistics, kUsageStatisticsPath, form);
 }
 
-void CShellNeighbours::PostViewedEffects(const CString& form) {
+void CShellProgramNeighbours::PostViewedEffects(const CString& form) {
     (void)PostStatisticsForm(ServiceServer::EffectStatistics, kViewedEffectsPath, form);
 }
 
-void CShellNeighbours::SetEffectPoolsClosing() {
+void CShellProgramNeighbours::SetEffectPoolsClosing() {
     if (GeneralEffectPool::Exists()) GeneralEffectPool::Instance()->SetClosing();
 }
 
-void CShellNeighbours::StopThumbnailLoader() {
+void CShellProgramNeighbours::StopThumbnailLoader() {
     if (CLoadThumbMgr::Exists()) CLoadThumbMgr::Instance()->Stop();
 }
 
-void CShellNeighbours::ClearEffectPools() {
+void CShellProgramNeighbours::ClearEffectPools() {
     if (GeneralEffectPool::Exists()) GeneralEffectPool::Instance()->Clear();
     if (MaskEffectPool::Exists()) MaskEffectPool::Instance()->Clear();
 }
 
-void CShellNeighbours::StopScrollLinks() {
+void CShellProgramNeighbours::StopScrollLinks() {
     if (!CScrollLinkMgr::Exists()) return;
     CScrollLinkMgr::Instance()->Stop();
     CScrollLinkMgr::Release();
 }
 
-void CShellNeighbours::ReleaseSoundModules() {
+void CShellProgramNeighbours::ReleaseSoundModules() {
     // The panels keep their converters until they go, after the module was unloaded: withdrawing the creator
     // gives the module's objects back while its code is still there.
     InstallConvertObjectCreator(nullptr);
     CInitModules::Release();
 }
 
-void CShellNeighbours::ReleaseThumbsAndPools() {
+void CShellProgramNeighbours::ReleaseThumbsAndPools() {
     CLoadThumbMgr::Release();
     GeneralEffectPool::Release();
     MaskEffectPool::Release();
 }
 
-int CShellNeighbours::RunClosePrompt() {
+int CShellProgramNeighbours::RunClosePrompt() {
     return CCloseVirtualCameraDlg::ConfirmExit() ? IDOK : IDCANCEL;
 }
 
-bool CShellNeighbours::SoundModulesStarted() {
+bool CShellProgramNeighbours::SoundModulesStarted() {
     return CInitModules::Exists() != 0 && CInitModules::Instance()->Started();
 }
 
-void CShellNeighbours::RefreshPlayerFlags() {
+void CShellProgramNeighbours::RefreshPlayerFlags() {
     ::RefreshPlayerFlags(SystemPrerequisiteProbe(), *UserSettings::Instance());
 }
 
-void CShellNeighbours::RunSelfCheck(HWND /*mainWnd*/) {
+void CShellProgramNeighbours::RunSelfCheck(HWND /*mainWnd*/) {
     (void)CAutoCheckDlg::ShowModal(true);
 }
 
-void CShellNeighbours::RunAboutBox() {
+void CShellProgramNeighbours::RunAboutBox() {
     CVexaAboutDlg about(nullptr);
     (void)about.DoModal();
 }
