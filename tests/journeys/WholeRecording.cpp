@@ -6,7 +6,9 @@
 #include <sstream>
 #include <thread>
 
+#include "tests/common/FindProgram.h"
 #include "tests/common/MediaReadBack.h"
+#include "tests/journeys/ChildProcess.h"
 
 namespace journeys {
 
@@ -17,12 +19,29 @@ namespace {
 // The recording's picture rate.
 constexpr double kPictureMs = 1000.0 / 15;
 
+// What a media player that knows nothing of this program says when it plays the whole file through: empty
+// when it has no complaint (or when none is installed), else its complaint.
+std::string PlayerComplaint(const fs::path& file) {
+    const std::string ffmpeg = testing_support::FindProgram("ffmpeg");
+    if (ffmpeg.empty()) return {};
+    const fs::path scratch = file.parent_path();
+    ChildProcess player;
+    if (!player.Start(ffmpeg, {"-nostdin", "-v", "error", "-i", file.string(), "-f", "null", "-"},
+                      Environment(), scratch, scratch / "ffmpeg.log"))
+        return "ffmpeg did not start: " + player.Failure();
+    const std::optional<int> code = player.WaitForExit(std::chrono::seconds(60));
+    const std::string complaint = code == 0 ? player.Output() : "ffmpeg failed: " + player.Output();
+    std::error_code ec;
+    fs::remove(scratch / "ffmpeg.log", ec);
+    return complaint;
+}
+
 }  // namespace
 
 std::string RecordingLook::Describe() const {
     std::ostringstream text;
-    text << bytes << " bytes, header " << headerMs / 1000 << " s, " << pictures << " pictures over "
-         << picturesMs / 1000 << " s";
+    text << bytes << " bytes, header " << headerMs / 1000 << " s, " << pictures << " of " << packets
+         << " pictures decoded, over " << picturesMs / 1000 << " s";
     if (sound) text << ", sound over " << soundMs / 1000 << " s";
     return text.str();
 }
@@ -37,6 +56,7 @@ RecordingLook LookAtRecording(const fs::path& file) {
     const testing_support::StreamReadBack* pictures = back.First(AVMEDIA_TYPE_VIDEO);
     if (pictures == nullptr || pictures->packetMs.empty()) return look;
     const double start = static_cast<double>(pictures->packetMs.front());
+    look.packets = static_cast<int>(pictures->packetMs.size());
     look.pictures = pictures->decodedFrames;
     look.picturesMs = pictures->endMs - start;
     const testing_support::StreamReadBack* sound = back.First(AVMEDIA_TYPE_AUDIO);
@@ -76,8 +96,12 @@ void ExpectWholeRecording(const fs::path& file, double shortestMs, double longes
     EXPECT_LE(look.headerMs, longestMs) << "the header gives a longer recording than the one that ran";
     // Every picture up to the header's end decodes: a file cut off stops short of it.
     EXPECT_NEAR(look.picturesMs, look.headerMs, 4 * kPictureMs) << "the pictures do not last to the end";
-    EXPECT_GE(look.pictures, static_cast<int>(look.picturesMs / kPictureMs) - 3) << "pictures do not decode";
+    // A tick the program skipped shows the picture before it for longer, so there may be fewer pictures than
+    // the rate gives; each one stored must decode.
+    EXPECT_GE(look.pictures, look.packets - 1) << "pictures do not decode";
+    EXPECT_GE(look.pictures, static_cast<int>(look.picturesMs / kPictureMs / 2)) << "too few pictures";
     if (look.sound) EXPECT_NEAR(look.soundMs, look.picturesMs, 500) << "the sound does not last to the end";
+    EXPECT_EQ(PlayerComplaint(file), "") << "a player does not play the recording through";
 }
 
 }  // namespace journeys

@@ -18,6 +18,8 @@ struct RecordingLook {
     double headerMs = 0;
     // From the first picture to where the last decoded one ends.
     double picturesMs = 0;
+    // The pictures stored, and those of them that decode.
+    int packets = 0;
     int pictures = 0;
     bool sound = false;
     double soundMs = 0;
@@ -37,8 +39,8 @@ std::optional<std::filesystem::path> WaitForNewRecording(const std::filesystem::
                                                          std::chrono::milliseconds limit);
 
 // Adds a failure unless the recording is whole and ran for between shortestMs and longestMs: its header gives
-// that length, its pictures decode to the header's end at the recording's rate, and its sound, when it has
-// some, lasts as long. how names the way the program ended, for the messages.
+// that length, every picture stored decodes, up to the header's end, and its sound, when it has some, lasts
+// as long. how names the way the program ended, for the messages.
 void ExpectWholeRecording(const std::filesystem::path& file, double shortestMs, double longestMs,
                           const std::string& how);
 
