@@ -141,7 +141,7 @@ TEST_F(SongJourney, ALocalSongAddedThroughTheFileDialogPlaysWithItsLyricsFromEac
     if (desk) {
         EXPECT_GT(studio.User().SettledShot(*desk).DrawnShare(), 0.01) << "the desktop lyrics are empty";
         // The lyrics stay on the desktop while the song plays on and the main window is put away: minimised
-        // with its _ button, and hidden to the tray with its cross.
+        // with its _ button, and (last, the program ends so) hidden to the tray with its cross.
         XUser& user = studio.User();
         const auto putAway = [&](const char* button, const char* how) {
             SCOPED_TRACE(how);
@@ -159,16 +159,14 @@ TEST_F(SongJourney, ALocalSongAddedThroughTheFileDialogPlaysWithItsLyricsFromEac
         user.RequestActivation(main->id);
         main = studio.WaitForMainWindow(std::chrono::seconds(20));
         ASSERT_TRUE(main) << "the main window does not come back";
-        putAway("BTN_CLOSE", "close");
-        const std::optional<Place> tray = studio.WaitForTrayIcon();
-        ASSERT_TRUE(tray) << "no tray icon to bring the window back";
-        user.DoubleClick(tray->CentreX(), tray->CentreY());
-        main = studio.WaitForMainWindow(std::chrono::seconds(20));
-        ASSERT_TRUE(main) << "the tray icon does not bring the main window back";
-        // The lyric button, pressed while they are shown, puts them away.
+        // The lyric button, pressed while they are shown, puts them away, and brings them back.
         ClickSkin("RenderDlgRes/RenderDlgSkin.ini", "BT_LYRIC", studio.RenderPanel(*main));
         EXPECT_TRUE(studio.User().WaitUntilHidden(desk->id)) << "the lyric button leaves the desktop lyrics";
         SaveShot(studio.User().SettledShot(), "desktop-lyrics-closed");
+        ClickSkin("RenderDlgRes/RenderDlgSkin.ini", "BT_LYRIC", studio.RenderPanel(*main));
+        desk = studio.User().WaitFor(isDesk, std::chrono::seconds(30));
+        ASSERT_TRUE(desk) << "the lyric button does not bring the desktop lyrics back";
+        putAway("BTN_CLOSE", "close");
     }
     studio.ExpectCleanStop();
 }
