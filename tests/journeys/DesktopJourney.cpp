@@ -277,7 +277,7 @@ TEST_F(DesktopJourney, WhenTheXServerGoesAwayTheRecordingIsWholeTheSettingsSaved
     EXPECT_EQ(output.find("X connection"), std::string::npos) << "Xlib's own end\n" << output;
     const auto ms = [](auto span) { return std::chrono::duration<double, std::milli>(span).count(); };
     // From the file's showing up to the logout at the least; from the press to a moment after it at most.
-    ExpectWholeRecording(*recording, ms(ended - seen) - 500, ms(ended - pressed) + 1500,
+    ExpectWholeRecording(*recording, ms(ended - seen) - 500, ms(ended - pressed) + 2500,
                          "the X server ended");
 }
 

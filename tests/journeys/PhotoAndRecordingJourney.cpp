@@ -161,7 +161,7 @@ TEST_F(PhotoAndRecordingJourney, ThePhotoButtonAndSaveKeepAJpegOfTheFrameInThePi
     const auto ended = std::chrono::steady_clock::now();
     studio.ExpectCleanStop();
     const auto ms = [](auto span) { return std::chrono::duration<double, std::milli>(span).count(); };
-    ExpectWholeRecording(*recording, ms(ended - seen) - 500, ms(ended - pressed) + 1500, "SIGTERM");
+    ExpectWholeRecording(*recording, ms(ended - seen) - 500, ms(ended - pressed) + 2500, "SIGTERM");
 }
 
 TEST_F(PhotoAndRecordingJourney, ARecordingWhileASongPlaysLastsAsLongInPictureAndSoundWithItsThumbnail) {

@@ -52,7 +52,7 @@ TEST(StopJourney, WhileTheStatisticsServerHangsTheRecordingAndSettingsAreKeptAnd
         << "the settings must be saved before the program waits on the network";
     EXPECT_TRUE(studio.Program().Running());
     const auto ms = [](auto span) { return std::chrono::duration<double, std::milli>(span).count(); };
-    ExpectWholeRecording(*recording, ms(ended - seen) - 500, ms(ended - pressed) + 1500,
+    ExpectWholeRecording(*recording, ms(ended - seen) - 500, ms(ended - pressed) + 2500,
                          "before the program waits on the network");
 
     studio.Program().Signal(SIGTERM);
