@@ -587,7 +587,13 @@ namespace desklyrics {
 bool Create(HWND owner) {
     CDesktopLyrics* window = CDesktopLyrics::Instance();
     if (window->m_hWnd != nullptr) return true;
-    if (window->Create(IDD_DESKTOP_LYRICS, owner != nullptr ? CWnd::FromHandle(owner) : nullptr) == FALSE) {
+    // Without an owner the desktop is the parent: a dialog made without a parent would belong to the main
+    // window and go with it whenever it is put away, while the lyrics stay on the desktop as a song plays.
+    const BOOL made =
+        window->Create(IDD_DESKTOP_LYRICS, CWnd::FromHandle(owner != nullptr ? owner : ::GetDesktopWindow()));
+    // The parent's object may be a temporary one, gone once the thread's messages are next handled.
+    window->m_pParentWnd = nullptr;
+    if (made == FALSE) {
         CDesktopLyrics::Release();
         return false;
     }

@@ -172,7 +172,8 @@ private:
 
 namespace desklyrics {
 
-// For the render panel: makes the window (owner may be null), destroys it and says whether it exists.
+// For the render panel: makes the window, owned by owner or, when it is null, by no window (the desktop is
+// its parent); destroys it and says whether it exists.
 bool Create(HWND owner);
 void Destroy();
 bool Exists();

@@ -7,11 +7,9 @@
 #include "core/Paths.h"
 #include "core/StartValues.h"
 #include "platform/base/TextConv.h"
-#include "platform/sys/Sync.h"
-#include "platform/sys/Thread.h"
 #include "platform/ui/Backend.h"
 #include "platform/ui/DisplayLost.h"
-#include "platform/ui/MessageQueue.h"
+#include "shell/EndingSteps.h"
 #include "shell/ProcessKiller.h"
 #include "shell/ShellNeighbours.h"
 #include "shell/ShellProgramNeighbours.h"
@@ -37,38 +35,23 @@ public:
     bool StartSoundTest() override { return startSoundTest != 0; }
     unsigned GetInstalledVersion() override { return installedVersion; }
     void KillProcess(const CString& name) override { CProcessKiller::Global().Kill(name.ToUtf8().c_str()); }
-    void SaveSettingsBeforeTeardown() override {
-        if (auto* app = dynamic_cast<CVexaVirtualCameraApp*>(AfxGetApp()))
-            (void)app->SaveSettingsBeforeTeardown();
-        if (g_settingsSaved != nullptr) SetEvent(g_settingsSaved);
-    }
-
-    // Set once the shut-down saved the settings (the display-lost hook waits for it).
-    static inline HANDLE g_settingsSaved = nullptr;
+    void RunEndingSteps() override { shell::RunEndingSteps(); }
 };
 
 std::unique_ptr<CApplicationNeighbours> g_neighbours;
 std::atomic<int> g_stopSignal{0};
 std::atomic<bool> g_displayLost{false};
-DWORD g_uiThread = 0;
 
-// The display went away (the user logged out): the UI thread is asked to end as a stop signal would, and its
-// shut-down saves the settings first thing. A UI thread held by the lost display never gets there; then it
-// touches nothing any more, and the settings are saved from here. A display lost while the shut-down runs
-// finds them saved already. Either way the user is told where they went, as at the end of any run.
-void SaveOnDisplayLost() {
+// The display went away (the user logged out): the program ends as at any other end. Its ending steps run
+// here and now, on the thread that found the display gone: none of them needs the display, and the UI thread
+// may never come back from it, so nothing waits for that thread. A display lost while the shut-down runs them
+// waits for them and then finds the recording finished. Either way the user is told where the settings
+// went, as at the end of any run.
+void EndOnDisplayLost() {
     g_displayLost.store(true);
-    const HANDLE saved = CApplicationNeighbours::g_settingsSaved;
-    bool done = saved != nullptr && WaitForSingleObject(saved, 0) == WAIT_OBJECT_0;
-    if (!done && GetCurrentThreadId() != g_uiThread && saved != nullptr) {
-        PostThreadMessage(g_uiThread, WM_QUIT, 0, 0);
-        constexpr DWORD kWaitForTheShutDown = 3000;
-        done = WaitForSingleObject(saved, kWaitForTheShutDown) == WAIT_OBJECT_0;
-    }
+    shell::RunEndingSteps();
     auto* app = dynamic_cast<CVexaVirtualCameraApp*>(AfxGetApp());
-    if (app == nullptr) return;
-    if (!done) (void)app->SaveSettingsBeforeTeardown();
-    if (!app->SettingsSavedBeforeTeardown().empty())
+    if (app != nullptr && !app->SettingsSavedBeforeTeardown().empty())
         CVexaVirtualCameraApp::SaySettingsSaved(app->SettingsSavedBeforeTeardown());
 }
 
@@ -78,10 +61,7 @@ namespace main_window {
 
 CWnd* Create() {
     g_neighbours = std::make_unique<CApplicationNeighbours>();
-    g_uiThread = GetCurrentThreadId();
-    if (CApplicationNeighbours::g_settingsSaved == nullptr)
-        CApplicationNeighbours::g_settingsSaved = CreateEvent(nullptr, TRUE, FALSE, nullptr);
-    ui::SetDisplayLostHook(&SaveOnDisplayLost);
+    ui::SetDisplayLostHook(&EndOnDisplayLost);
     return CVexaDlg::MakeInstance(g_neighbours->Hosts());
 }
 

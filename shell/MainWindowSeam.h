@@ -1,6 +1,6 @@
 // The main window as start-up and shut-down see it: made before the capture filter's registration, run
-// modally until it closes or a stop request (SIGINT or SIGTERM: WM_QUIT with the signal) ends its loop,
-// released after the protectors were ended. It gets the application object's values and process killer
+// modally until it closes or a stop request (SIGINT, SIGTERM or SIGHUP: WM_QUIT with the signal) ends its
+// loop, released after the protectors were ended. It gets the application object's values and process killer
 // through its neighbours. UI thread.
 #pragma once
 

@@ -49,7 +49,7 @@ public:
     BOOL IsVistaOrLater() override { return TRUE; }
     bool StartSoundTest() override { return false; }
     unsigned GetInstalledVersion() override { return 0; }
-    void SaveSettingsBeforeTeardown() override {}
+    void RunEndingSteps() override {}
     void KillProcess(const CString& /*name*/) override {}
     MachineIdentity GetMachineIdentity() override;
     bool RunHidden(const CString& path) override;

@@ -505,8 +505,8 @@ void CVexaDlg::UpdateModeMenuItem() {
 
 BOOL CVexaDlg::DestroyWindow() {
     if (m_hWnd == nullptr) return FALSE;
-    // Nothing below may cost the user's settings, whatever fails while the parts go.
-    m_hosts.teardown.SaveSettingsBeforeTeardown();
+    // Nothing below may cost the user's recording or settings, whatever fails while the parts go.
+    m_hosts.teardown.RunEndingSteps();
     mainWindowClosing = 1;
     FrameNeighbours::PublishAppClosing(true);
     if (m_tabBar != nullptr) ::ShowWindow(m_tabBar, SW_HIDE);

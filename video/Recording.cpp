@@ -1,5 +1,6 @@
 #include "video/Recording.h"
 
+#include <mutex>
 #include <string>
 
 #include "core/Logger.h"
@@ -18,6 +19,11 @@ bool BaseRunning() {
     IPartBase* base = partBase.load();
     return base != nullptr && base->IsRunning();
 }
+
+// The recording whose writer is open, and the lock that keeps its writer alive while a picture goes to it or
+// another thread finishes its file.
+std::mutex g_writing;
+CRecording* g_running = nullptr;
 
 }  // namespace
 
@@ -66,6 +72,11 @@ CRecording::StartResult CRecording::Start() {
     m_frameCounter = 0;
     m_thumbWritten = false;
     m_running = true;
+    {
+        std::lock_guard lock(g_writing);
+        m_finished = false;
+        g_running = this;
+    }
     CFrameOutput::Instance()->AddOutput(this);
     if (audioOn) {
         m_audioWriter.store(writer);
@@ -88,11 +99,35 @@ void CRecording::Release() {
     // A frame output already gone took its outputs with it.
     if (CFrameOutput::Exists()) CFrameOutput::Instance()->RemoveOutput(this);
     m_running = false;
+    bool finished = false;
+    {
+        std::lock_guard lock(g_writing);
+        if (g_running == this) g_running = nullptr;
+        finished = m_finished;
+        m_finished = false;
+    }
+    if (!CMyVideoWriterDll::Exists()) return;
+    const CMyVideoWriterDll::Exports& exports = CMyVideoWriterDll::Instance()->GetExports();
+    if (!finished && exports.VideoWriterStop != nullptr) (void)exports.VideoWriterStop();
+    if (!finished && exports.VideoWriterClose != nullptr) (void)exports.VideoWriterClose();
+    CMyVideoWriterDll::Release();
+}
+
+bool CRecording::FinishRunning() {
+    std::lock_guard lock(g_writing);
+    if (g_running == nullptr || g_running->m_finished) return false;
+    g_running->FinishLocked();
+    return true;
+}
+
+void CRecording::FinishLocked() {
+    m_finished = true;
+    // A block the mix is handing over right now meets a closed writer, which refuses it.
+    m_audioWriter.store(nullptr);
     if (!CMyVideoWriterDll::Exists()) return;
     const CMyVideoWriterDll::Exports& exports = CMyVideoWriterDll::Instance()->GetExports();
     if (exports.VideoWriterStop != nullptr) (void)exports.VideoWriterStop();
     if (exports.VideoWriterClose != nullptr) (void)exports.VideoWriterClose();
-    CMyVideoWriterDll::Release();
 }
 
 void CRecording::Stop() {
@@ -104,8 +139,14 @@ DWORD CRecording::GetElapsedMs() const {
 }
 
 void CRecording::TakeFrame(const BYTE* picture, int length) {
-    if (!m_running || !CMyVideoWriterDll::Exists()) return;
-    if (CMyVideoWriterDll::Instance()->PutVideoData(picture, length) == -1) {
+    if (!m_running) return;
+    int put = 0;
+    {
+        std::lock_guard lock(g_writing);
+        if (m_finished || !CMyVideoWriterDll::Exists()) return;
+        put = CMyVideoWriterDll::Instance()->PutVideoData(picture, length);
+    }
+    if (put == -1) {
         // The file written so far stays; the one who started the recording says so.
         Release();
         if (m_listener != nullptr) m_listener->OnRecordingAborted();

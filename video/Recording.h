@@ -7,8 +7,13 @@
 // after-recording prompt. A picture the writer refuses ends the recording from inside the tick, and the
 // listener hears it. The shell's frame loop owns the recording and hands it to the window that starts it.
 //
+// When the program ends, whichever way, FinishRunning finishes the running recording's file at once, from any
+// thread (also one that found the display gone while the UI thread may never come back from it): the writer
+// is stopped and closed, so the file gets its index and its true length, and nothing more is written to it;
+// the listener, the frame output and the writer's module stay until the UI thread's Stop.
+//
 // Threads: everything on the UI thread, except OnSoftMixOutput, which the sound module calls on its delivery
-// thread and never after the listener's removal returned.
+// thread and never after the listener's removal returned, and FinishRunning (any thread).
 #pragma once
 
 #include <atomic>
@@ -59,6 +64,10 @@ public:
     // recording.
     void Stop();
     bool IsRunning() const { return m_running; }
+    // Stops and closes the writer of the recording that runs, if any, so that its file is whole; true when a
+    // file was finished. Touches neither the display, the frame output nor the sound module, and waits at
+    // most for a picture being handed to the writer. Any thread.
+    static bool FinishRunning();
 
     // The file of the last start (kept after the stop), and the name prefix the after-recording prompt
     // offers (the song's name while one is loaded; the starting window sets it).
@@ -80,8 +89,14 @@ private:
     // Removes what a start set up, in the order Stop gives.
     void Release();
 
+    // The writer stopped and closed; under the lock of the running recording (Recording.cpp).
+    void FinishLocked();
+
     IRecordingListener* m_listener = nullptr;
     bool m_running = false;
+    // The file was finished (FinishRunning) while the recording still runs: nothing more goes to the writer.
+    // Written under the running recording's lock.
+    bool m_finished = false;
     CString m_filePath;
     CString m_thumbPath;
     CString m_namePrefix;

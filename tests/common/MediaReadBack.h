@@ -1,6 +1,6 @@
-// Reads a written media file back through FFmpeg for the tests of the video writer: its container, and per
-// stream the codec, the packets' time stamps in milliseconds, where the stream ends and the number of frames
-// that decode. Test thread only; link platform_media.
+// Reads a written media file back through FFmpeg for the tests of the video writer: its container and the
+// length its header gives, and per stream the codec, the packets' time stamps in milliseconds, where the
+// stream ends and the number of frames that decode. Test thread only; link platform_media.
 #pragma once
 
 #include <algorithm>
@@ -30,6 +30,8 @@ struct StreamReadBack {
 struct MediaReadBack {
     bool opened = false;
     std::string container;
+    // The length the container's header gives, 0 when it gives none.
+    double headerMs = 0;
     std::vector<StreamReadBack> streams;
 
     const StreamReadBack* First(AVMediaType type) const {
@@ -48,6 +50,8 @@ inline MediaReadBack ReadMediaBack(const std::string& path) {
     if (avformat_find_stream_info(input.get(), nullptr) < 0) return result;
     result.opened = true;
     result.container = input->iformat->name;
+    if (input->duration != AV_NOPTS_VALUE && input->duration > 0)
+        result.headerMs = static_cast<double>(input->duration) * 1000.0 / AV_TIME_BASE;
     std::vector<media::CodecContextPtr> decoders;
     for (unsigned i = 0; i < input->nb_streams; ++i) {
         const AVCodecParameters* parameters = input->streams[i]->codecpar;

@@ -9,6 +9,8 @@
 #include "core/UserSettings.h"
 #include "desklyrics/DesktopLyrics.h"
 #include "platform/image/ImageEncoder.h"
+#include "platform/mfc/CWinApp.h"
+#include "platform/mfc/CWnd.h"
 #include "platform/mfc/DialogTemplate.h"
 #include "platform/sys/Clock.h"
 #include "platform/sys/ExePath.h"
@@ -102,6 +104,29 @@ TEST_F(DesktopLyricsTest, FirstUseSitsCentredAtTheBottomAsATopMostLayeredToolWin
     EXPECT_TRUE(desklyrics::Exists());
     desklyrics::Destroy();
     EXPECT_FALSE(desklyrics::Exists());
+}
+
+// The window belongs to no window of the program, so that it stays on the desktop when the main window is
+// minimised or hidden to the tray; an owner given is its owner.
+TEST_F(DesktopLyricsTest, MadeWithoutAnOwnerItBelongsToNoWindowNotEvenTheMainOne) {
+    CWnd main;
+    ASSERT_TRUE(main.CreateEx(0, uitest::kClassName, L"main", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr,
+                              nullptr));
+    CWinApp app;
+    app.m_pMainWnd = &main;
+    ASSERT_EQ(AfxGetMainWnd(), &main);
+    for (const bool owned : {false, true}) {
+        SCOPED_TRACE(owned ? "owned by the main window" : "no owner");
+        ASSERT_TRUE(desklyrics::Create(owned ? main.m_hWnd : nullptr));
+        const HWND lyrics = CDesktopLyrics::Instance()->m_hWnd;
+        EXPECT_EQ(GetWindow(lyrics, GW_OWNER), owned ? main.m_hWnd : nullptr);
+        EXPECT_EQ(GetParent(lyrics), owned ? main.m_hWnd : nullptr);
+        const DWORD ex = static_cast<DWORD>(GetWindowLongPtr(lyrics, GWL_EXSTYLE));
+        EXPECT_NE(ex & WS_EX_TOOLWINDOW, 0u) << "no taskbar button of its own";
+        desklyrics::Destroy();
+    }
+    app.m_pMainWnd = nullptr;
+    main.DestroyWindow();
 }
 
 TEST_F(DesktopLyricsTest, LockAndUnlockSwapTheSizingFrameForABorder) {

@@ -2,7 +2,8 @@
 // as a user meets it there: the first-run guide alone in front and closed with its own buttons, the file
 // dialog in front of the tab bar, another program's window shown above the studio when raised, the minimised
 // window brought back by the taskbar, the caption dragged with the tab bar following, the window manager's
-// Alt+F4 acting as the caption's close, and a logout (the X server going away) leaving the settings saved.
+// Alt+F4 acting as the caption's close, and a logout (the X server going away) leaving the settings saved and
+// the recording that ran a whole file.
 // Checks are of the screen's pixels and the window tree; these journeys run only under a window manager
 // (VEXA_JOURNEY_WM).
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <thread>
 
 #include "tests/common/FindProgram.h"
 #include "tests/common/NeedInstalled.h"
@@ -19,6 +21,7 @@
 #include "tests/journeys/SkinPlace.h"
 #include "tests/journeys/SoundCheck.h"
 #include "tests/journeys/Studio.h"
+#include "tests/journeys/WholeRecording.h"
 
 namespace journeys {
 namespace {
@@ -151,8 +154,9 @@ TEST_F(DesktopJourney, AnotherProgramsWindowRaisedOverTheStudioShowsInFrontOfThe
     const std::vector<ShownWindow> order = user.TopLevels();
     EXPECT_GT(StackPlace(order, logo->id), StackPlace(order, tabs.id)) << "the tab bar stays in front";
 
-    // A click on the tab bar brings the studio back in front.
-    user.Click(tabs.x + tabs.width - 20, tabs.y + tabs.height - 20);
+    // A click on the tab bar (or the main window, where the desktop hid the tab bar) brings the studio back
+    // in front.
+    ASSERT_TRUE(ClickToBringTheStudioBack());
     const Picture back = user.WaitForPicture(
         *logo, [&](const Picture& p) { return ShareOf(p, kOtherProgramRed) < 0.5; },
         std::chrono::seconds(10));
@@ -234,7 +238,7 @@ TEST_F(DesktopJourney, AltF4OnTheMainWindowActsAsItsCloseButton) {
     studio.ExpectCleanStop();
 }
 
-TEST_F(DesktopJourney, WhenTheXServerGoesAwayTheSettingsAreSavedAndTheProgramEndsWithALine) {
+TEST_F(DesktopJourney, WhenTheXServerGoesAwayTheRecordingIsWholeTheSettingsSavedAndTheProgramEndsWithALine) {
     LaunchAndGreet();
     const std::filesystem::path users = studio.App().root() / "Users";
     const auto savedAt = [&] {
@@ -247,6 +251,19 @@ TEST_F(DesktopJourney, WhenTheXServerGoesAwayTheSettingsAreSavedAndTheProgramEnd
         return newest;
     };
     const std::filesystem::file_time_type before = savedAt();
+    // The render band's record button starts a recording, whose file shows up in the videos folder.
+    const std::filesystem::path videos = studio.Home() / "Videos";
+    const std::vector<std::filesystem::path> earlier = RecordingsIn(videos);
+    const auto pressed = std::chrono::steady_clock::now();
+    ASSERT_TRUE(studio.ClickSkin("RenderDlgRes/RenderDlgSkin.ini", "BT_RECORD", studio.RenderPanel(*main)));
+    const std::optional<std::filesystem::path> recording =
+        WaitForNewRecording(videos, earlier, std::chrono::seconds(20));
+    ASSERT_TRUE(recording) << "no recording in " << videos << "\n" << studio.Program().Output();
+    const auto seen = std::chrono::steady_clock::now();
+    // The recording runs for some seconds before the user logs out: that time is what the file must hold.
+    std::this_thread::sleep_for(std::chrono::seconds(6));
+    SaveShot(studio.User().Shot(), "recording-before-logout");
+    const auto ended = std::chrono::steady_clock::now();
     // As at a logout: the X server ends under the running program.
     studio.EndDisplay();
     const std::optional<int> code = studio.Program().WaitForExit(std::chrono::seconds(60));
@@ -258,6 +275,10 @@ TEST_F(DesktopJourney, WhenTheXServerGoesAwayTheSettingsAreSavedAndTheProgramEnd
     EXPECT_GT(savedAt(), before) << "no settings file written under " << users;
     EXPECT_EQ(output.find("AddressSanitizer"), std::string::npos) << output;
     EXPECT_EQ(output.find("X connection"), std::string::npos) << "Xlib's own end\n" << output;
+    const auto ms = [](auto span) { return std::chrono::duration<double, std::milli>(span).count(); };
+    // From the file's showing up to the logout at the least; from the press to a moment after it at most.
+    ExpectWholeRecording(*recording, ms(ended - seen) - 500, ms(ended - pressed) + 2500,
+                         "the X server ended");
 }
 
 }  // namespace

@@ -1,13 +1,15 @@
 // Keeping what the camera shows: the photo button opens the beauty page of the effect tab, whose own photo
-// button and the photo dialog's save button put a JPEG of the frame into the user's pictures folder; the
-// record button, pressed again some seconds later while a song plays, leaves a video in the user's videos
-// folder whose picture and sound last as long as the recording did, with its thumbnail beside it, named as
-// the user typed in the prompt after the recording; publishing it without a login opens the login.
+// button and the photo dialog's save button put a JPEG of the frame into the user's pictures folder, and a
+// recording still running when the program is stopped is a whole file; the record button, pressed again some
+// seconds later while a song plays, leaves a video in the user's videos folder whose picture and sound last
+// as long as the recording did, with its thumbnail beside it, named as the user typed in the prompt after the
+// recording; publishing it without a login opens the login.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <sstream>
+#include <thread>
 
 #include "platform/image/ImageLoader.h"
 #include "platform/image/Picture.h"
@@ -17,6 +19,7 @@
 #include "tests/journeys/SkinPlace.h"
 #include "tests/journeys/SoundCheck.h"
 #include "tests/journeys/Studio.h"
+#include "tests/journeys/WholeRecording.h"
 
 namespace journeys {
 namespace {
@@ -145,7 +148,20 @@ TEST_F(PhotoAndRecordingJourney, ThePhotoButtonAndSaveKeepAJpegOfTheFrameInThePi
     EXPECT_EQ(photo.height, run.height);
     // The picture the camera sent (a JPEG keeps it only nearly).
     EXPECT_LT(photo.DifferenceFrom(frame), 0.05) << "the photo is not the camera's picture";
+
+    // A recording still running when the program is stopped (SIGTERM) is a whole file.
+    const fs::path videos = studio.Home() / "Videos";
+    const auto pressed = std::chrono::steady_clock::now();
+    ClickRenderButton("BT_RECORD");
+    const std::optional<fs::path> recording = WaitForNewRecording(videos, {}, std::chrono::seconds(20));
+    ASSERT_TRUE(recording) << "no recording in " << videos;
+    const auto seen = std::chrono::steady_clock::now();
+    // The recording runs for some seconds: that time is what the file must hold.
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    const auto ended = std::chrono::steady_clock::now();
     studio.ExpectCleanStop();
+    const auto ms = [](auto span) { return std::chrono::duration<double, std::milli>(span).count(); };
+    ExpectWholeRecording(*recording, ms(ended - seen) - 500, ms(ended - pressed) + 2500, "SIGTERM");
 }
 
 TEST_F(PhotoAndRecordingJourney, ARecordingWhileASongPlaysLastsAsLongInPictureAndSoundWithItsThumbnail) {

@@ -1,13 +1,15 @@
 // A user's own song: an MP3 with its timed lyric beside it, added through the song tab's add button and the
 // file dialog, started from its row in each way a list offers (the row's play button, a double-click, Enter),
 // heard at the speakers, and after a restart still listed and started by the render panel's play button, its
-// lyric rows shown in the camera's frames and on the desktop-lyrics window; after a restart the play button
-// plays before the song page was opened.
+// lyric rows shown in the camera's frames and on the desktop-lyrics window, which stays on the desktop while
+// the main window is minimised or hidden to the tray; after a restart the play button plays before the song
+// page was opened.
 #include <gtest/gtest.h>
 
 #include <fstream>
 
 #include "tests/journeys/MySongs.h"
+#include "tests/journeys/SkinPlace.h"
 #include "tests/journeys/SoundCheck.h"
 #include "tests/journeys/Studio.h"
 
@@ -138,10 +140,33 @@ TEST_F(SongJourney, ALocalSongAddedThroughTheFileDialogPlaysWithItsLyricsFromEac
     EXPECT_TRUE(desk) << "no desktop-lyrics window";
     if (desk) {
         EXPECT_GT(studio.User().SettledShot(*desk).DrawnShare(), 0.01) << "the desktop lyrics are empty";
-        // The lyric button, pressed while they are shown, puts them away.
+        // The lyrics stay on the desktop while the song plays on and the main window is put away: minimised
+        // with its _ button, and (last, the program ends so) hidden to the tray with its cross.
+        XUser& user = studio.User();
+        const auto putAway = [&](const char* button, const char* how) {
+            SCOPED_TRACE(how);
+            const std::optional<Place> place = SkinPlace(studio.Skin("MainDlgRes/skin.ini"), button, *main);
+            ASSERT_TRUE(place) << button;
+            user.Click(place->CentreX(), place->CentreY());
+            ASSERT_TRUE(user.WaitUntilHidden(main->id)) << "the main window stays on the screen";
+            SaveShot(user.SettledShot(), std::string("desktop-lyrics-after-") + how);
+            const std::optional<ShownWindow> lyrics = user.Find(desk->id);
+            EXPECT_TRUE(lyrics && lyrics->viewable) << "the desktop lyrics went with the main window";
+            if (user.WindowManagerRunning())
+                EXPECT_EQ(user.StateOf(desk->id), XUser::WmState::Normal) << "the lyrics are not shown";
+        };
+        putAway("BTN_MINIMIZE2", "minimise");
+        user.RequestActivation(main->id);
+        main = studio.WaitForMainWindow(std::chrono::seconds(20));
+        ASSERT_TRUE(main) << "the main window does not come back";
+        // The lyric button, pressed while they are shown, puts them away, and brings them back.
         ClickSkin("RenderDlgRes/RenderDlgSkin.ini", "BT_LYRIC", studio.RenderPanel(*main));
         EXPECT_TRUE(studio.User().WaitUntilHidden(desk->id)) << "the lyric button leaves the desktop lyrics";
         SaveShot(studio.User().SettledShot(), "desktop-lyrics-closed");
+        ClickSkin("RenderDlgRes/RenderDlgSkin.ini", "BT_LYRIC", studio.RenderPanel(*main));
+        desk = studio.User().WaitFor(isDesk, std::chrono::seconds(30));
+        ASSERT_TRUE(desk) << "the lyric button does not bring the desktop lyrics back";
+        putAway("BTN_CLOSE", "close");
     }
     studio.ExpectCleanStop();
 }

@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <functional>
+#include <thread>
 
 #include "platform/base/TextConv.h"
 #include "platform/image/ImageLoader.h"
@@ -273,6 +274,69 @@ TEST_F(RecordingTest, ARecordingLastsAsLongAsTheTimeRecordedInVideoAndSound) {
     EXPECT_NEAR(audioMs, recordedMs, kFrameMs) << "sound against the time recorded";
     EXPECT_NEAR(videoMs, audioMs, kFrameMs) << "video against sound";
     EXPECT_NEAR(double(video->decodedFrames), recordedMs / kFrameMs, 2.0) << "15 frames a second";
+}
+
+// The program ending while a recording runs, from a thread that is not the UI thread (the display went away
+// under it): the file is finished at once, whole, with the length recorded in its header, while the sound mix
+// goes on delivering; later pictures go nowhere, and the UI thread's stop afterwards only lets go of what the
+// recording holds, without a word to the user and without touching the file again.
+TEST_F(RecordingTest, FinishedFromAnotherThreadTheFileIsWholeAndTheLaterStopLeavesItAsItIs) {
+    FakeBase base;
+    ClockedSoftMixOutput output;
+    partBase.store(&base);
+    partSoftMixOutput.store(&output);
+    struct Unset {
+        ~Unset() {
+            partSoftMixOutput.store(nullptr);
+            partBase.store(nullptr);
+        }
+    } unset;
+    EXPECT_FALSE(CRecording::FinishRunning()) << "nothing runs yet";
+
+    PressRecord();
+    ASSERT_EQ(RecordState(), 1);
+    const fs::path file(m_recording.GetFilePath().ToUtf8());
+    const ULONGLONG started = GetTickCount64();
+    for (int tick = 0; tick < 48; ++tick) {
+        Ticks(1);
+        for (int block = 0; block < 4; ++block) output.DeliverBlock();
+        sys::Clock::Advance(kFrameTickMs);
+    }
+    const double recordedMs = double(GetTickCount64() - started);
+    // The mix hands over its last blocks on its own thread while the file is finished.
+    std::thread mix([&output] {
+        for (int block = 0; block < 3; ++block) output.DeliverBlock();
+    });
+    bool finished = false;
+    std::thread([&finished] { finished = CRecording::FinishRunning(); }).join();
+    mix.join();
+    EXPECT_TRUE(finished);
+    EXPECT_FALSE(CRecording::FinishRunning()) << "a file is finished once";
+    std::error_code error;
+    const std::uintmax_t finishedSize = fs::file_size(file, error);
+    ASSERT_FALSE(error);
+    Ticks(10);
+    sys::Clock::Advance(1000);
+
+    const auto back = testing_support::ReadMediaBack(file.string());
+    ASSERT_TRUE(back.opened);
+    constexpr double kFrameMs = 1000.0 / 15;
+    EXPECT_NEAR(back.headerMs, recordedMs, 2 * kFrameMs) << "the header's length";
+    const auto* video = back.First(AVMEDIA_TYPE_VIDEO);
+    const auto* audio = back.First(AVMEDIA_TYPE_AUDIO);
+    ASSERT_TRUE(video != nullptr && !video->packetMs.empty());
+    ASSERT_TRUE(audio != nullptr && !audio->packetMs.empty());
+    const double videoMs = video->endMs - double(video->packetMs.front());
+    EXPECT_NEAR(videoMs, recordedMs, kFrameMs) << "pictures to the end";
+    EXPECT_NEAR(audio->endMs - double(video->packetMs.front()), recordedMs, kFrameMs) << "sound to the end";
+    EXPECT_NEAR(double(video->decodedFrames), recordedMs / kFrameMs, 2.0);
+
+    PressRecord();
+    ASSERT_EQ(RecordState(), 0);
+    EXPECT_FALSE(CMyVideoWriterDll::Exists()) << "the writer goes with the stop";
+    EXPECT_TRUE(m_spy.boxes.empty()) << "no message: the recording was not aborted";
+    EXPECT_EQ(fs::file_size(file, error), finishedSize) << "the stop wrote to the finished file";
+    (void)RunPrompt();
 }
 
 TEST_F(RecordingTest, WithoutTheBasePartRunningTheRecordingHasNoSoundAndNoListener) {
