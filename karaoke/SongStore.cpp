@@ -436,8 +436,14 @@ CSongStore::AddResult CSongStore::AddToMySongs(const CString& text, int kind) {
         song = std::make_unique<SongInfo>(*parsed);
     }
     if (FindDuplicateSong(*this, *song) >= 0) {
-        m_host->ShowMessage(LoadResString(IDS_DUPLICATE_SONG), LoadResString(IDS_WARNING),
-                            MB_ICONINFORMATION_TYPE);
+        if (kind == kSongHandedOver) {
+            LOG_AT(LOG_WARNING,
+                   "Another program handed over a song that is listed already; not added: %s - %s",
+                   song->name.ToUtf8().c_str(), song->singer.ToUtf8().c_str());
+        } else {
+            m_host->ShowMessage(LoadResString(IDS_DUPLICATE_SONG), LoadResString(IDS_WARNING),
+                                MB_ICONINFORMATION_TYPE);
+        }
         return AddResult::Duplicate;
     }
     const int key = AddSong(std::move(song));

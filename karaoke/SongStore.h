@@ -22,6 +22,8 @@ inline constexpr wchar_t kSongListFileName[] = L"HistoryKtvLst.dat";
 inline constexpr wchar_t kPlaylistNamesFileName[] = L"KtvClass.dat";
 constexpr int kMaxPlaylists = 50;
 constexpr int kMaxPlaylistNameLength = 8;
+// The kind of a tagged library text that another program handed over (CSongStore::AddToMySongs).
+constexpr int kSongHandedOver = 2;
 
 class CSongStore {
 public:
@@ -76,7 +78,9 @@ public:
     enum class AddResult { Added, Ignored, Duplicate, Full };
     // kind 1: text is the path of a local file; any other kind: a tagged library text. Local songs are not
     // saved here (the callers save); a library song is stored, saved, counted as pending and its download
-    // started while fewer than three run. A full playlist and a duplicate song give their messages.
+    // started while fewer than three run. A full playlist and a duplicate song give their messages, except
+    // that a duplicate handed over by another program (kind kSongHandedOver) is only logged: such a program
+    // may send the same song again and again, and a box for each would keep one in front of the user.
     AddResult AddToMySongs(const CString& text, int kind);
     // The files chosen in the add-local-songs dialog, in order; at the limit its message is shown and the
     // rest is left, unsaved until the next save. Otherwise the lists are saved. Returns how many were added.

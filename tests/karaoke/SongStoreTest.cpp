@@ -826,6 +826,14 @@ TEST_F(PlaylistTest, LibrarySongsAreSavedCountedAndStartedThreeAtATime) {
     EXPECT_EQ(m_host.types.back(), 64u);
     EXPECT_EQ(m_store.GetSongs().size(), 11u);
     EXPECT_EQ(m_store.AddToMySongs(L"#VexaMTV;a;b;c;d", 0), CSongStore::AddResult::Ignored);
+
+    // Another program that hands the same song over again and again is refused each time without a box; a
+    // new song from it is added as any other.
+    for (int copy = 0; copy < 3; ++copy)
+        EXPECT_EQ(m_store.AddToMySongs(Tagged(4), kSongHandedOver), CSongStore::AddResult::Duplicate) << copy;
+    EXPECT_EQ(m_host.messages.size(), 1u) << "only the user's own duplicate had its box";
+    EXPECT_EQ(m_store.AddToMySongs(Tagged(11), kSongHandedOver), CSongStore::AddResult::Added);
+    EXPECT_EQ(m_store.GetSongs().size(), 12u);
 }
 
 // A peer's or a page's song with a text past its bound never reaches the list (a 6 Mi name once made a
