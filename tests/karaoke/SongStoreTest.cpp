@@ -18,6 +18,7 @@
 #include "lyrics/KtvLstFile.h"
 #include "lyrics/LyricFileName.h"
 #include "platform/base/TextConv.h"
+#include "platform/sys/Clock.h"
 #include "platform/sys/ExePath.h"
 #include "tests/common/TestSupport.h"
 
@@ -909,6 +910,37 @@ TEST_F(PlaylistTest, ChoosingThreeFilesWith199SongsAddsOneAndSavesNothingThen) {
     ASSERT_EQ(m_host.messages.size(), 1u);
     EXPECT_EQ(m_host.messages[0], LoadResString(996));
     EXPECT_EQ(ReadBytes(UserFolder() / "HistoryKtvLst.dat"), saved);
+}
+
+// Another program that goes on handing songs over to a full playlist gets its box at most once a minute,
+// the rest only logged; the user's own song gets the box every time.
+TEST_F(PlaylistTest, AFullPlaylistShowsAnotherProgramsSongsItsBoxAtMostOnceAMinute) {
+    for (int n = 0; n < kMaxSongsPerPlaylist; ++n) {
+        CString name;
+        name.Format(L"S%d", n);
+        Add(name.GetString(), kDefaultPlaylist);
+    }
+    sys::Clock::SetDriven(0);
+    struct Step {
+        std::uint64_t afterMs;
+        int kind;
+        std::size_t boxes;  // shown so far
+    };
+    const Step steps[] = {
+        {0, kSongHandedOver, 1},   {500, kSongHandedOver, 1}, {59000, kSongHandedOver, 1},
+        {499, kSongHandedOver, 1}, {1, kSongHandedOver, 2},   {100, 0, 3},
+        {100, kSongHandedOver, 3},
+    };
+    std::uint64_t at = 0;
+    for (const Step& step : steps) {
+        sys::Clock::Advance(step.afterMs);
+        at += step.afterMs;
+        EXPECT_EQ(m_store.AddToMySongs(Tagged(1000), step.kind), CSongStore::AddResult::Full) << at;
+        EXPECT_EQ(m_host.messages.size(), step.boxes) << "at " << at << " ms, kind " << step.kind;
+    }
+    sys::Clock::SetReal();
+    for (const CString& message : m_host.messages) EXPECT_EQ(message, LoadResString(996));
+    EXPECT_EQ(m_store.SongsOf(kDefault).size(), std::size_t(kMaxSongsPerPlaylist));
 }
 
 TEST_F(PlaylistTest, DroppedFiles) {
