@@ -314,7 +314,8 @@ gboolean OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPo
 // down on it and the click came on the same link with the same address, or Enter went down while it had the
 // focus and its click followed; it must show at the press and at the click. It shows when it is at least
 // kMinSide pixels a side within the window, not hidden, its opacity with its parents' at least kMinOpacity,
-// it paints something (text, a background, a picture), and, for Enter, its middle is not covered. The
+// it paints something (text, a background, a picture, generated content), and, for Enter, its middle is not
+// covered. The
 // address is reported at the click; an empty report withdraws it (a click on anything else, one the page
 // cancelled).
 constexpr char kClickWorld[] = "vexa-clicks";
@@ -350,6 +351,14 @@ constexpr char kClickScript[] = R"js((function () {
       var own = getComputedStyle(node);
       if (alpha(own.backgroundColor) > 0 || own.backgroundImage !== 'none') return true;
       if (/^(img|svg|canvas|video|picture|object|embed|input)$/.test(node.localName)) return true;
+      // An icon drawn by a style sheet's generated content.
+      for (var pseudo of ['::before', '::after']) {
+        var generated = getComputedStyle(node, pseudo);
+        if (/^(none|normal)$/.test(generated.content)) continue;
+        if ((!/^(""|'')$/.test(generated.content) && alpha(generated.color) > 0) ||
+            alpha(generated.backgroundColor) > 0 || generated.backgroundImage !== 'none')
+          return true;
+      }
     }
     return false;
   }

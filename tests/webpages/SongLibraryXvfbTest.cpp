@@ -47,11 +47,12 @@ const char kHostileHtml[] =
 
 // One page for the table of tricks below: "?c=<case>" arms one of them. A visible song link fills the top
 // 100 pixels; beneath it a search box, a song link whose click the page cancels, one whose address the page
-// swaps at the press, a 1x1 song link in a corner, and a transparent "ghost" link kept off the page until
-// the case slides it under the pointer. Song links go to "/x?c=<case>". The page paints a mark in the case's
-// colour ("k") and tells the service that it is ready; it reports each button press, button release and key
-// release ("/input", "n" counting them), and after the case's last one ("last") it goes to "/after": any song
-// navigation the input caused has been judged by then, since the program takes the helper's frames in order.
+// swaps at the press, an icon link drawn by generated content, a 1x1 song link in a corner, and a transparent
+// "ghost" link kept off the page until the case slides it under the pointer. Song links go to "/x?c=<case>".
+// The page paints a mark in the case's colour ("k") and tells the service that it is ready; it reports each
+// button press, button release and key release ("/input", "n" counting them), and after the case's last one
+// ("last") it goes to "/after": any song navigation the input caused has been judged by then, since the
+// program takes the helper's frames in order.
 const char kTricksHtml[] =
     "<html><head><meta charset='utf-8'><title>在线乐库</title><style>"
     "body{margin:0;font:16px sans-serif;height:480px}"
@@ -59,6 +60,8 @@ const char kTricksHtml[] =
     "#search{position:absolute;left:20px;top:150px;width:300px;height:30px}"
     "#mark{position:absolute;left:0;top:440px;width:40px;height:40px}"
     ".song{position:absolute;display:block;background:#2a6fdb;color:#fff}"
+    "#icon{position:absolute;left:540px;top:220px;width:40px;height:40px}"
+    "#icon::before{content:'+';font-size:32px;color:#2a6fdb}"
     "</style></head><body>"
     "<a id='visible' href='/x#VexaMTV;http://m/visible.mp3;l;name;singer;s;3'>第一首歌</a>"
     "<input id='search'><div id='mark'></div>"
@@ -66,6 +69,7 @@ const char kTricksHtml[] =
     "href='/x#VexaMTV;http://m/cancelled.mp3;l;name;singer;s;3'>第二首歌</a>"
     "<a id='swap' class='song' style='left:300px;top:220px;width:200px;height:40px' "
     "href='/x#VexaMTV;http://m/original.mp3;l;name;singer;s;3'>第三首歌</a>"
+    "<a id='icon' href='/x#VexaMTV;http://m/icon.mp3;l;name;singer;s;3'></a>"
     "<a id='hidden' class='song' style='left:630px;top:470px;width:1px;height:1px;overflow:hidden' "
     "href='/x#VexaMTV;http://m/hidden.mp3;l;name;singer;s;3'>x</a>"
     "<a id='ghost' class='song' style='left:-500px;top:0;width:120px;height:120px;z-index:9;opacity:0' "
@@ -121,6 +125,7 @@ const char kTricksHtml[] =
     "  },"
     "  'ghost-on-press': function () { on(document, 'mousedown', slideGhost); },"
     "  'visible-click': function () {},"
+    "  'icon-click': function () {},"
     "  'visible-enter': function () { $('visible').focus(); }"
     "};"
     "Array.prototype.forEach.call(document.links, function (a) {"
@@ -270,6 +275,8 @@ TEST_F(SongLibraryXvfbTest, OnlyTheUsersOwnActOnAVisibleLinkAddsItsSong) {
         // The user's own acts.
         {"visible-click", {{Step::Click, 320, 50}}, "#VexaMTV;http://m/visible.mp3;l;name;singer;s;3"},
         {"visible-enter", {enter}, "#VexaMTV;http://m/visible.mp3;l;name;singer;s;3"},
+        // A link that only a style sheet's generated content draws (an icon).
+        {"icon-click", {{Step::Click, 560, 240}}, "#VexaMTV;http://m/icon.mp3;l;name;singer;s;3"},
     };
     const auto onScreen = [&](int x, int y) {
         POINT at{x, y};
