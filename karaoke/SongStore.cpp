@@ -18,6 +18,7 @@
 #include "lyrics/KtvLstFile.h"
 #include "lyrics/LyricFileName.h"
 #include "platform/base/TextConv.h"
+#include "platform/sys/Clock.h"
 #include "platform/sys/Files.h"
 
 namespace {
@@ -420,6 +421,16 @@ std::vector<std::pair<int, CString>> CSongStore::MoveToMenuItems() const {
 
 CSongStore::AddResult CSongStore::AddToMySongs(const CString& text, int kind) {
     if (int(SongsOf(m_currentPlaylist).size()) >= kMaxSongsPerPlaylist) {
+        if (kind == kSongHandedOver) {
+            const ULONGLONG now = GetTickCount64();
+            if (m_handedOverFullTold && now - m_handedOverFullAt < kHandedOverFullBoxMs) {
+                LOG_AT(LOG_WARNING, "Another program handed over a song to a full playlist; not added.");
+                return AddResult::Full;
+            }
+            // Taken before the box shows: the songs that come while it is up are within the minute.
+            m_handedOverFullTold = true;
+            m_handedOverFullAt = now;
+        }
         m_host->ShowMessage(LoadResString(IDS_PLAYLIST_FULL), LoadResString(IDS_PROMPT), 0);
         return AddResult::Full;
     }
@@ -436,8 +447,14 @@ CSongStore::AddResult CSongStore::AddToMySongs(const CString& text, int kind) {
         song = std::make_unique<SongInfo>(*parsed);
     }
     if (FindDuplicateSong(*this, *song) >= 0) {
-        m_host->ShowMessage(LoadResString(IDS_DUPLICATE_SONG), LoadResString(IDS_WARNING),
-                            MB_ICONINFORMATION_TYPE);
+        if (kind == kSongHandedOver) {
+            LOG_AT(LOG_WARNING,
+                   "Another program handed over a song that is listed already; not added: %s - %s",
+                   song->name.ToUtf8().c_str(), song->singer.ToUtf8().c_str());
+        } else {
+            m_host->ShowMessage(LoadResString(IDS_DUPLICATE_SONG), LoadResString(IDS_WARNING),
+                                MB_ICONINFORMATION_TYPE);
+        }
         return AddResult::Duplicate;
     }
     const int key = AddSong(std::move(song));

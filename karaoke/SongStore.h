@@ -14,6 +14,7 @@
 
 #include "lyrics/SongInfo.h"
 #include "platform/base/CString.h"
+#include "platform/base/WinTypes.h"
 
 class ISongStoreHost;
 
@@ -22,6 +23,11 @@ inline constexpr wchar_t kSongListFileName[] = L"HistoryKtvLst.dat";
 inline constexpr wchar_t kPlaylistNamesFileName[] = L"KtvClass.dat";
 constexpr int kMaxPlaylists = 50;
 constexpr int kMaxPlaylistNameLength = 8;
+// The kind of a tagged library text that another program handed over (CSongStore::AddToMySongs).
+constexpr int kSongHandedOver = 2;
+// A minute: often enough to tell a user who hands songs over from a browser that the playlist is full,
+// rarely enough that a program sending song after song cannot keep the box up.
+constexpr ULONGLONG kHandedOverFullBoxMs = 60000;
 
 class CSongStore {
 public:
@@ -76,7 +82,10 @@ public:
     enum class AddResult { Added, Ignored, Duplicate, Full };
     // kind 1: text is the path of a local file; any other kind: a tagged library text. Local songs are not
     // saved here (the callers save); a library song is stored, saved, counted as pending and its download
-    // started while fewer than three run. A full playlist and a duplicate song give their messages.
+    // started while fewer than three run. A full playlist and a duplicate song give their messages, except
+    // for songs that another program handed over (kind kSongHandedOver): such a program may send song after
+    // song, and a box for each would keep one in front of the user. Their duplicates are only logged, and a
+    // full playlist gives its box at most once in kHandedOverFullBoxMs (logged otherwise).
     AddResult AddToMySongs(const CString& text, int kind);
     // The files chosen in the add-local-songs dialog, in order; at the limit its message is shown and the
     // rest is left, unsaved until the next save. Otherwise the lists are saved. Returns how many were added.
@@ -146,4 +155,7 @@ private:
     // The list file that did not load whole and could not be kept aside: no save replaces it.
     CString m_protectedList;
     bool m_saveFailureTold = false;
+    // When a song another program handed over last had the full-playlist box (tick count), if ever.
+    bool m_handedOverFullTold = false;
+    ULONGLONG m_handedOverFullAt = 0;
 };

@@ -15,5 +15,7 @@ public:
 
     // Stops the song and forgets the user's own stop.
     virtual void StopSong() = 0;
-    virtual void AddToMySongs(const CString& text, int flag) = 0;
+    // Adds a tagged song text to my songs (CRightDlg::AddToMySongs with this kind: kSongHandedOver for
+    // one that another program handed over).
+    virtual void AddToMySongs(const CString& text, int kind) = 0;
 };

@@ -145,12 +145,12 @@ void CShellProgramNeighbours::ReleaseGuide() {
     CGuideManualDlg::Release();
 }
 
-void CShellProgramNeighbours::AddToMySongs(const CString& text, int /*flag*/) {
+void CShellProgramNeighbours::AddToMySongs(const CString& text, int kind) {
     if (!CRightDlg::Exists() || CRightDlg::Instance()->m_hWnd == nullptr) {
         LOG_AT(LOG_WARNING, "The right-hand panel is not there; not added: %s", text.ToUtf8().c_str());
         return;
     }
-    CRightDlg::Instance()->AddToMySongs(text, 0);
+    CRightDlg::Instance()->AddToMySongs(text, kind);
 }
 
 void CShellProgramNeighbours::ShowHelpPage(HWND mainWnd, const CString& url) {

@@ -64,7 +64,7 @@ public:
     void ReleaseFrameOutput() override {}
     HWND CreateTabBar(HWND owner) override;
     void DestroyTabBar() override;
-    void AddToMySongs(const CString& text, int flag) override;
+    void AddToMySongs(const CString& text, int kind) override;
     HWND ShowSettingsDialog() override;
     HWND GetSettingsWnd() override;
     void DestroySettingsDialog() override;

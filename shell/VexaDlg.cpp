@@ -15,6 +15,7 @@
 #include "interfaces/FlarixLibrary.h"
 #include "interfaces/ModuleExportTable.h"
 #include "karaoke/MediaSession.h"
+#include "karaoke/SongStore.h"
 #include "login/LoginNeighbours.h"
 #include "online/HttpRequestTask.h"
 #include "online/ScrollLinkMgr.h"
@@ -437,7 +438,7 @@ BOOL CVexaDlg::OnInitDialog() {
 
     ShowButton(ID_MAIN_BT_SIGNSHOW, SW_HIDE);
     if (tag.CompareNoCase(L"#VexaMTV") == 0 || tag.CompareNoCase(L"#roziVUV") == 0)
-        m_hosts.song.AddToMySongs(commandLine.Mid(commandLine.Find(L'#')), 0);
+        m_hosts.song.AddToMySongs(commandLine.Mid(commandLine.Find(L'#')), kSongHandedOver);
 
     SetTimer(kTimerAutoLogin, 5000, nullptr);
     m_appStartTick = GetTickCount64();
@@ -908,7 +909,7 @@ BOOL CVexaDlg::OnCopyData(CWnd*, COPYDATASTRUCT* data) {
     const CString text(text::Utf8ToWide(std::string_view(bytes, length)).c_str());
     const CString tag = TagOf(text);
     if (tag.CompareNoCase(L"#VexaMTV") == 0 || tag.CompareNoCase(L"#roziVUV") == 0) {
-        m_hosts.song.AddToMySongs(text.Mid(text.Find(L'#')), 0);
+        m_hosts.song.AddToMySongs(text.Mid(text.Find(L'#')), kSongHandedOver);
     } else if (tag.CompareNoCase(L"#Subject") == 0) {
         const CString address = AfterSemicolon(text);
         if (shell::IsWebAddress(address)) {

@@ -8,7 +8,7 @@
 // downloads are cancelled; a request for a new window goes to the program; the context menu follows the
 // program's menu mode; F5 and Ctrl+O/P/N are swallowed. Nothing is exposed to page scripts, and the only
 // scripts run are the fixed element read (the name passed as a JSON string), the fixed page functions, and
-// the click listener that tells which link the user clicked (in a script world the page cannot reach).
+// the input listener that tells which link the user acted on (in a script world the page cannot reach).
 //
 // --no-sandbox-for-tests turns off WebKit's web-process sandbox, for test machines where bubblewrap cannot
 // start; the program logs a Warning whenever it asks for that. --decide-timeout-ms-for-tests N shortens the
@@ -36,6 +36,10 @@ namespace {
 
 // How long a navigation waits for the program's answer before it is cancelled.
 constexpr guint kDecideTimeoutMs = 2000;
+// How long the record of the user's act on a link stays good. A link's navigation is asked for while its
+// click is dispatched and reaches this process right behind the record, on the same connection: a second
+// covers a loaded machine, and is far shorter than the time to the user's next act.
+constexpr gint64 kUserActMicroseconds = 1000 * 1000;
 
 struct Held {
     WebKitPolicyDecision* decision = nullptr;
@@ -54,9 +58,11 @@ struct Host {
     int menuMode = 0;
     bool noScroll = false;
     guint decideTimeoutMs = kDecideTimeoutMs;
-    // The address of the link the user's latest click in the top-level page landed on; empty when that click
-    // was on no link, or once a navigation to it was reported as the user's.
+    // The address of the link the user's latest act in the top-level page was on (kClickScript), and when
+    // it was reported (monotonic microseconds); empty when that act was on no such link, or once a
+    // navigation to it was reported as the user's or the record expired.
     std::string clickedLink;
+    gint64 clickedAt = 0;
 };
 
 Host g_host;
@@ -286,34 +292,127 @@ gboolean OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPo
     held.timer = g_timeout_add(g_host.decideTimeoutMs, DecideTimedOut,
                                reinterpret_cast<gpointer>(static_cast<std::uintptr_t>(request)));
     g_host.held[request] = held;
-    // The user's own navigation goes where the user's click in the top-level page pointed: a page's script or
-    // redirect is not one, and neither is anything a page's handler starts during the click (frames it
-    // navigates, other links), which WebKit counts under the same user gesture. One click is one such
-    // navigation.
-    const bool byUser = webkit_navigation_action_is_user_gesture(action) != FALSE &&
-                        !g_host.clickedLink.empty() && uri == g_host.clickedLink;
+    // The user's own navigation is the link's own, to where the user's act in the top-level page pointed,
+    // following it at once: a page's script or redirect is not one, and neither is anything a page's
+    // handler starts during the act (frames it navigates, other links, its own assignment of the address),
+    // which WebKit counts under the same user gesture. One act is one such navigation, and its record is
+    // dropped after kUserActMicroseconds whether spent or not.
+    if (g_get_monotonic_time() - g_host.clickedAt > kUserActMicroseconds) g_host.clickedLink.clear();
+    const bool byUser =
+        webkit_navigation_action_is_user_gesture(action) != FALSE &&
+        webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_LINK_CLICKED &&
+        !g_host.clickedLink.empty() && uri == g_host.clickedLink;
     if (byUser) g_host.clickedLink.clear();
     Send({web::FrameType::BeforeNavigate, {std::to_string(request), uri, byUser ? "1" : "0"}});
     return TRUE;
 }
 
 // Runs in a script world of its own, which the page's scripts cannot see or reach, in the top-level page
-// only, and before any of the page's scripts: so its listener is the first to see each click and cannot be
-// removed or stopped by the page. Only a click the input made (the event is trusted: no script can make
-// one) is reported, with the address of the link it landed on, or empty for one on no link.
+// only, and before any of the page's scripts: so its listeners are the first to see each input event and
+// cannot be removed or stopped by the page. Only events the input made count (a trusted event: no script can
+// make one). A link counts as the user's when the user acted on it while it showed: the first button went
+// down on it and the click came on the same link with the same address, or Enter went down while it had the
+// focus and its click followed; it must show at the press and at the click. It shows when it is at least
+// kMinSide pixels a side within the window, not hidden, its opacity with its parents' at least kMinOpacity,
+// it paints something (text, a background, a picture, generated content), and, for Enter, its middle is not
+// covered. The
+// address is reported at the click; an empty report withdraws it (a click on anything else, one the page
+// cancelled).
 constexpr char kClickWorld[] = "vexa-clicks";
 constexpr char kClickHandler[] = "vexaClick";
-constexpr char kClickScript[] =
-    "window.addEventListener('click', function (event) {"
-    "  if (!event.isTrusted) return;"
-    "  var node = event.target;"
-    "  while (node && !((node.localName === 'a' || node.localName === 'area') && node.href))"
-    "    node = node.parentNode;"
-    "  window.webkit.messageHandlers.vexaClick.postMessage(node ? String(node.href) : '');"
-    "}, true);";
+constexpr char kClickScript[] = R"js((function () {
+  // Smaller than this a side, a link is a dot: no one reads or aims at it.
+  var kMinSide = 8;
+  // Fainter than this, a link cannot be told from the page under it.
+  var kMinOpacity = 0.1;
+  var press = null, enter = null;
+  function report(link) { window.webkit.messageHandlers.vexaClick.postMessage(link); }
+  function linkOf(node) {
+    while (node && !((node.localName === 'a' || node.localName === 'area') && node.href))
+      node = node.parentNode;
+    return node;
+  }
+  function alpha(colour) {
+    var parts = /rgba?\(([^)]*)\)/.exec(colour);
+    if (!parts) return colour === 'transparent' ? 0 : 1;
+    var values = parts[1].split(/[ ,\/]+/).filter(function (v) { return v !== ''; });
+    return values.length > 3 ? parseFloat(values[3]) : 1;
+  }
+  function paints(root) {
+    var walker = document.createTreeWalker(root, NodeFilter.SHOW_ELEMENT | NodeFilter.SHOW_TEXT);
+    for (var node = root, seen = 0; node && seen < 500; node = walker.nextNode(), ++seen) {
+      if (node.nodeType === 3) {
+        var style = getComputedStyle(node.parentNode);
+        if (/\S/.test(node.data) && alpha(style.color) > 0 && alpha(style.webkitTextFillColor) > 0 &&
+            parseFloat(style.fontSize) >= kMinSide)
+          return true;
+        continue;
+      }
+      var own = getComputedStyle(node);
+      if (alpha(own.backgroundColor) > 0 || own.backgroundImage !== 'none') return true;
+      if (/^(img|svg|canvas|video|picture|object|embed|input)$/.test(node.localName)) return true;
+      // An icon drawn by a style sheet's generated content.
+      for (var pseudo of ['::before', '::after']) {
+        var generated = getComputedStyle(node, pseudo);
+        if (/^(none|normal)$/.test(generated.content)) continue;
+        if ((!/^(""|'')$/.test(generated.content) && alpha(generated.color) > 0) ||
+            alpha(generated.backgroundColor) > 0 || generated.backgroundImage !== 'none')
+          return true;
+      }
+    }
+    return false;
+  }
+  function shows(link, checkMiddle) {
+    var box = link;
+    if (link.localName === 'area') {
+      var map = link.closest('map');
+      box = map && map.name ? document.querySelector('img[usemap="#' + CSS.escape(map.name) + '"]') : null;
+      if (!box) return false;
+    }
+    var r = box.getBoundingClientRect();
+    var left = Math.max(r.left, 0), top = Math.max(r.top, 0);
+    var right = Math.min(r.right, window.innerWidth), bottom = Math.min(r.bottom, window.innerHeight);
+    if (right - left < kMinSide || bottom - top < kMinSide) return false;
+    if (getComputedStyle(box).visibility !== 'visible') return false;
+    var opacity = 1;
+    for (var node = box; node && node.nodeType === 1; node = node.parentNode)
+      opacity *= parseFloat(getComputedStyle(node).opacity);
+    if (opacity < kMinOpacity || !paints(box)) return false;
+    if (!checkMiddle) return true;
+    var hit = document.elementFromPoint((left + right) / 2, (top + bottom) / 2);
+    return !!hit && (hit === box || box.contains(hit) || linkOf(hit) === link);
+  }
+  window.addEventListener('mousedown', function (event) {
+    if (!event.isTrusted) return;
+    press = null;
+    var link = linkOf(event.target);
+    if (event.button === 0 && link && shows(link, false)) press = {link: link, href: String(link.href)};
+  }, true);
+  window.addEventListener('keydown', function (event) {
+    if (!event.isTrusted) return;
+    enter = null;
+    var link = linkOf(event.target);
+    if (event.key === 'Enter' && link && link === document.activeElement && shows(link, true))
+      enter = {link: link, href: String(link.href)};
+  }, true);
+  window.addEventListener('click', function (event) {
+    if (!event.isTrusted) return;
+    var link = linkOf(event.target);
+    var act = press && press.link === link ? press : enter && enter.link === link ? enter : null;
+    var byKey = !!act && act === enter;
+    press = null;
+    enter = null;
+    var href = link ? String(link.href) : '';
+    var own = !!act && act.href === href && shows(link, byKey);
+    report(own ? href : '');
+    // A click the page cancelled leads nowhere: its record goes once every listener has had it.
+    if (own) setTimeout(function () { if (event.defaultPrevented) report(''); }, 0);
+  }, true);
+})();)js";
 
 void OnClickMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer) {
     g_host.clickedLink.clear();
+    g_host.clickedAt = g_get_monotonic_time();
     JSCValue* value = webkit_javascript_result_get_js_value(result);
     if (value == nullptr || !jsc_value_is_string(value)) return;
     gchar* text = jsc_value_to_string(value);

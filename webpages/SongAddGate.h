@@ -1,5 +1,5 @@
-// Whether a song anchor that the song-library page navigated to may add a song: only a navigation to the link
-// the user's own click in the page landed on, once per click (the web view tells which), on a page that shows
+// Whether a song anchor that the song-library page navigated to may add a song: only the navigation of a
+// link the user's own act in the page was on, once per act (the web view tells which), on a page that shows
 // and takes input (not hidden, not under a modal box), and no more than kMaxSongs within kWindowMs, so that a
 // page's script, a redirect or a page left loaded in the background never fills the user's list or starts
 // downloads by itself. Pure state over the program's clock; UI thread.

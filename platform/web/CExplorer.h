@@ -68,9 +68,11 @@ public:
     bool GetElementText(const CString& idOrName, CString* text);
     // Runs one of the fixed page functions (web::kPageFunctions); false for any other name or without a page.
     bool RunPageFunction(const CString& name);
-    // During OnBeforeNavigate2: whether the navigation goes to the link the user's own click in the top-level
-    // page landed on, once per click (a script, a redirect, frames or other addresses a page's handler
-    // navigates to during the click, and the program's own Navigate are not). False outside the event.
+    // During OnBeforeNavigate2: whether the navigation is that of the link the user's own act in the
+    // top-level page was on (a press and release of the first button on it, or Enter while it had the
+    // focus, the link showing and its address unchanged), once per act and only at once after it (a script,
+    // a redirect, frames or other addresses a page's handler navigates to during the act, and the program's
+    // own Navigate are not). False outside the event.
     bool IsUserNavigation() const { return m_userNavigation; }
     // Hands the site's options to the back end.
     void InstallSite(const CWebCtrlInterFace& site);

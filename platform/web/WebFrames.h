@@ -26,7 +26,7 @@ enum class FrameType : std::uint16_t {
     Decide = 10,      // request, allow 0/1
     // Helper to host.
     Ready = 100,              // the helper's top-level window id
-    BeforeNavigate = 101,     // request, url, to the link the user clicked in the top-level page 0/1
+    BeforeNavigate = 101,     // request, url, the link's own navigation after the user's act on it 0/1
     NavigateComplete = 102,   // url, title
     ElementTextAnswer = 103,  // request, found 0/1, text
     NewWindow = 104,          // url

@@ -1,8 +1,9 @@
-// Another program of the user at the running program's window socket, as an attacker plays it: copied songs
-// sent one after another without waiting for the answers never stack message boxes (one shows, the others
-// are answered without one) and the program lives on with its memory bounded; none of its windows but the
-// main window shows because another program asked. Without a display, a box is said on the console and in
-// the log instead of waiting for a user nobody can be, so copied songs are answered at once.
+// Another program of the user at the running program's window socket, as an attacker plays it: copies of a
+// listed song sent one after another without waiting for the answers are each answered without a box (a
+// duplicate from another program is only logged) and the program lives on with its memory bounded; none of
+// its windows but the main window shows because another program asked. Without a display, a box is said on
+// the console and in the log instead of waiting for a user nobody can be, and copied songs are answered at
+// once.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
@@ -95,7 +96,7 @@ void WriteSettledSettings(const AppFolder& app) {
     WriteFileBytes(app.bin() / "VexaVirtualCamera.ini", "[General]\nAUTOCHECK=1\nDisplayTips=1\n");
 }
 
-TEST(PeerRequestsProgram, CopiedSongsSentWithoutWaitingShowOneBoxAndTheProgramLives) {
+TEST(PeerRequestsProgram, CopiesOfAListedSongAreAnsweredWithoutABoxAndTheProgramLives) {
     VEXA_NEED_INSTALLED(testing_support::XvfbServer::Installed(), "Xvfb");
     testing_support::XvfbServer server;
     ASSERT_TRUE(server.Start()) << server.Failure();
@@ -132,15 +133,14 @@ TEST(PeerRequestsProgram, CopiedSongsSentWithoutWaitingShowOneBoxAndTheProgramLi
         ui::wire::Header header;
         std::string payload;
         // The limit only keeps a broken build (which answers none) from waiting for ever.
-        while (answered < kCopies - 1 && peer.ReadableWithin(60000) && peer.Read(&header, &payload))
-            ++answered;
+        while (answered < kCopies && peer.ReadableWithin(60000) && peer.Read(&header, &payload)) ++answered;
     });
     for (int i = 0; i < kCopies; ++i) ASSERT_TRUE(peer.Write(ui::wire::Encode(CopiedSong(main, 2 + i))));
     reader.join();
-    // One copy waits for its box; every other is answered without one.
-    EXPECT_EQ(answered, kCopies - 1);
+    // Every copy is answered, and no box is left in front of the user.
+    EXPECT_EQ(answered, kCopies);
     const std::vector<std::string> titles = MappedTitles(x);
-    EXPECT_EQ(std::count(titles.begin(), titles.end(), kWarningCaption), 1) << "boxes shown";
+    EXPECT_EQ(std::count(titles.begin(), titles.end(), kWarningCaption), 0) << "boxes shown";
     const long after = ResidentKb(run.Pid());
     EXPECT_LT(after - before, 128 * 1024) << "kB before " << before << ", after " << after;
     EXPECT_EQ(::kill(static_cast<pid_t>(run.Pid()), 0), 0) << run.Output();
@@ -187,7 +187,8 @@ TEST(PeerRequestsProgram, WithoutADisplayBoxesAreSaidOnTheConsoleAndCopiedSongsA
                                        SMTO_ABORTIFHUNG, 5000, &result))
             << which;
     }
-    EXPECT_TRUE(run.WaitForOutput(kDuplicateText)) << run.Output();
+    // The copy of a listed song was answered (above) without a box, so nothing of it is said.
+    EXPECT_EQ(run.Output().find(kDuplicateText), std::string::npos) << run.Output();
     EXPECT_EQ(run.StopWith(SIGTERM), 0u) << run.Output();
     EXPECT_NE(ReadFileBytes(list.string() + ".damaged"), "") << "the damaged list is kept aside";
 }

@@ -18,6 +18,7 @@
 #include "lyrics/KtvLstFile.h"
 #include "lyrics/LyricFileName.h"
 #include "platform/base/TextConv.h"
+#include "platform/sys/Clock.h"
 #include "platform/sys/ExePath.h"
 #include "tests/common/TestSupport.h"
 
@@ -826,6 +827,14 @@ TEST_F(PlaylistTest, LibrarySongsAreSavedCountedAndStartedThreeAtATime) {
     EXPECT_EQ(m_host.types.back(), 64u);
     EXPECT_EQ(m_store.GetSongs().size(), 11u);
     EXPECT_EQ(m_store.AddToMySongs(L"#VexaMTV;a;b;c;d", 0), CSongStore::AddResult::Ignored);
+
+    // Another program that hands the same song over again and again is refused each time without a box; a
+    // new song from it is added as any other.
+    for (int copy = 0; copy < 3; ++copy)
+        EXPECT_EQ(m_store.AddToMySongs(Tagged(4), kSongHandedOver), CSongStore::AddResult::Duplicate) << copy;
+    EXPECT_EQ(m_host.messages.size(), 1u) << "only the user's own duplicate had its box";
+    EXPECT_EQ(m_store.AddToMySongs(Tagged(11), kSongHandedOver), CSongStore::AddResult::Added);
+    EXPECT_EQ(m_store.GetSongs().size(), 12u);
 }
 
 // A peer's or a page's song with a text past its bound never reaches the list (a 6 Mi name once made a
@@ -901,6 +910,37 @@ TEST_F(PlaylistTest, ChoosingThreeFilesWith199SongsAddsOneAndSavesNothingThen) {
     ASSERT_EQ(m_host.messages.size(), 1u);
     EXPECT_EQ(m_host.messages[0], LoadResString(996));
     EXPECT_EQ(ReadBytes(UserFolder() / "HistoryKtvLst.dat"), saved);
+}
+
+// Another program that goes on handing songs over to a full playlist gets its box at most once a minute,
+// the rest only logged; the user's own song gets the box every time.
+TEST_F(PlaylistTest, AFullPlaylistShowsAnotherProgramsSongsItsBoxAtMostOnceAMinute) {
+    for (int n = 0; n < kMaxSongsPerPlaylist; ++n) {
+        CString name;
+        name.Format(L"S%d", n);
+        Add(name.GetString(), kDefaultPlaylist);
+    }
+    sys::Clock::SetDriven(0);
+    struct Step {
+        std::uint64_t afterMs;
+        int kind;
+        std::size_t boxes;  // shown so far
+    };
+    const Step steps[] = {
+        {0, kSongHandedOver, 1},   {500, kSongHandedOver, 1}, {59000, kSongHandedOver, 1},
+        {499, kSongHandedOver, 1}, {1, kSongHandedOver, 2},   {100, 0, 3},
+        {100, kSongHandedOver, 3},
+    };
+    std::uint64_t at = 0;
+    for (const Step& step : steps) {
+        sys::Clock::Advance(step.afterMs);
+        at += step.afterMs;
+        EXPECT_EQ(m_store.AddToMySongs(Tagged(1000), step.kind), CSongStore::AddResult::Full) << at;
+        EXPECT_EQ(m_host.messages.size(), step.boxes) << "at " << at << " ms, kind " << step.kind;
+    }
+    sys::Clock::SetReal();
+    for (const CString& message : m_host.messages) EXPECT_EQ(message, LoadResString(996));
+    EXPECT_EQ(m_store.SongsOf(kDefault).size(), std::size_t(kMaxSongsPerPlaylist));
 }
 
 TEST_F(PlaylistTest, DroppedFiles) {

@@ -30,6 +30,7 @@
 #include "coreui/InterfaceFont.h"
 #include "effectpanels/PanelNeighbours.h"
 #include "karaoke/MediaSession.h"
+#include "karaoke/SongStore.h"
 #include "online/LoginState.h"
 #include "online/UrlConfig.h"
 #include "platform/base/LastError.h"
@@ -122,6 +123,7 @@ class RecordingNeighbours : public CShellProgramNeighbours {
 public:
     std::vector<std::string> calls;
     std::vector<CString> songs, libraryAddresses, killed;
+    std::vector<int> kinds;  // of each of songs
     int promptAnswer = IDCANCEL;
     int prompts = 0;
     // The real exit prompt in place of the recorded answer.
@@ -139,7 +141,10 @@ public:
     HWND CreateTabBar(HWND owner) override {
         return realTabBar ? CShellProgramNeighbours::CreateTabBar(owner) : tabBar;
     }
-    void AddToMySongs(const CString& text, int) override { songs.push_back(text); }
+    void AddToMySongs(const CString& text, int kind) override {
+        songs.push_back(text);
+        kinds.push_back(kind);
+    }
     void NavigateLibrary(const CString& url) override { libraryAddresses.push_back(url); }
     int RunClosePrompt() override {
         ++prompts;
@@ -855,6 +860,7 @@ TEST_F(MainWindowTest, CopiedDataAddsSongsAndOpensOnlyWebAddresses) {
     };
     for (const CopyCase& c : cases) {
         m_neighbours.songs.clear();
+        m_neighbours.kinds.clear();
         m_neighbours.libraryAddresses.clear();
         COPYDATASTRUCT data{};
         data.cbData = c.cbData;
@@ -862,6 +868,8 @@ TEST_F(MainWindowTest, CopiedDataAddsSongsAndOpensOnlyWebAddresses) {
         EXPECT_EQ(dlg.SendMessage(WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data)), TRUE) << c.name;
         EXPECT_EQ(m_neighbours.songs, c.songs) << c.name;
         EXPECT_EQ(m_neighbours.libraryAddresses, c.addresses) << c.name;
+        // Handed over by another program: a duplicate of it is logged, not shown in a box.
+        EXPECT_EQ(m_neighbours.kinds, std::vector<int>(c.songs.size(), kSongHandedOver)) << c.name;
     }
 }
 
