@@ -1,6 +1,7 @@
-// Xlib's private header, for the queue's free list; kept apart, as its macros (min, max ...) clash with the
-// rest of the backend.
+// Xlib's private header, for the queue's free list and the connection's own lock; kept apart, as its macros
+// (min, max ...) clash with the rest of the backend.
 #include <X11/Xlibint.h>
+#include <malloc.h>
 
 #include "platform/ui/X11EventQueue.h"
 
@@ -10,21 +11,43 @@ namespace {
 
 // Entries kept for the events that come in ordinary use.
 constexpr int kReserve = 64;
+// Entries given back at once that tell of a flood: the heap it grew is handed back to the system as well.
+constexpr long kFlood = 4096;
+
+Bool AnyEvent(Display*, XEvent*, XPointer) {
+    return True;
+}
 
 }  // namespace
 
+bool TakeEvent(Display* display, XEvent* event) {
+    // Looks at the queue, reads what the socket holds without waiting, and looks again.
+    return XCheckIfEvent(display, event, AnyEvent, nullptr) != False;
+}
+
 void GiveBackSpareEventRoom(Display* display) {
-    if (display->head != nullptr) return;
+    long freed = 0;
+    // Xlib's own lock, not the user lock: a thread coming back from a reply puts events into the queue under
+    // this one alone.
+    LockDisplay(display);
     _XSQEvent* kept = display->qfree;
     for (int i = 1; kept != nullptr && i < kReserve; ++i) kept = kept->next;
-    if (kept == nullptr) return;
-    _XSQEvent* spare = kept->next;
-    kept->next = nullptr;
-    while (spare != nullptr) {
-        _XSQEvent* next = spare->next;
-        Xfree(spare);
-        spare = next;
+    if (kept != nullptr) {
+        _XSQEvent* spare = kept->next;
+        kept->next = nullptr;
+        while (spare != nullptr) {
+            _XSQEvent* next = spare->next;
+            Xfree(spare);
+            spare = next;
+            ++freed;
+        }
     }
+    UnlockDisplay(display);
+    // The allocator keeps freed blocks for itself (a thread's heap grown by the flood stays as large): the
+    // whole pages among them go back.
+#ifdef __GLIBC__
+    if (freed >= kFlood) malloc_trim(0);
+#endif
 }
 
 }  // namespace ui::detail

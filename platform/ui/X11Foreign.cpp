@@ -49,6 +49,8 @@ ForeignHosts::ForeignHosts(Display* display, const int wake[2])
       m_xembedInfo(XInternAtom(display, "_XEMBED_INFO", False)),
       m_wakeRead(wake[0]),
       m_wakeWrite(wake[1]),
+      // Drops what comes, as the windows' threads do after their syncs; it waits on the server without a
+      // lock held (X11EventQueue.h), and m_mutex is never held by it.
       m_drainer([this] { DrainEvents(); }) {}
 
 ForeignHosts::~ForeignHosts() {
@@ -83,14 +85,12 @@ void ForeignHosts::DrainEvents() {
 
 void ForeignHosts::DropEvents() {
     // A sync on another thread reads what waits on the socket into the queue, and the socket no longer
-    // announces it: every sync here drops them too.
-    XLockDisplay(m_display);
-    while (XPending(m_display) > 0) {
-        XEvent event;
-        XNextEvent(m_display, &event);
+    // announces it: every sync here drops them too. Both threads drop them, so each takes only what is
+    // there (X11EventQueue.h): a wait for more, the other having taken the last, would hold the other.
+    XEvent event;
+    while (ui::detail::TakeEvent(m_display, &event)) {
     }
     ui::detail::GiveBackSpareEventRoom(m_display);
-    XUnlockDisplay(m_display);
 }
 
 void ForeignHosts::Sync() {
