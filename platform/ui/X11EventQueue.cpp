@@ -3,6 +3,13 @@
 #include <X11/Xlibint.h>
 #include <malloc.h>
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#include <sanitizer/allocator_interface.h>
+#define VEXA_SANITIZER_ALLOCATOR 1
+#endif
+#endif
+
 #include "platform/ui/X11EventQueue.h"
 
 namespace ui::detail {
@@ -43,10 +50,13 @@ void GiveBackSpareEventRoom(Display* display) {
         }
     }
     UnlockDisplay(display);
-    // The allocator keeps freed blocks for itself (a thread's heap grown by the flood stays as large): the
-    // whole pages among them go back.
-#ifdef __GLIBC__
-    if (freed >= kFlood) malloc_trim(0);
+    // The allocator keeps freed blocks for itself (a thread's heap grown by the flood stays as large), and a
+    // sanitizer's allocator does the same: the whole pages among them go back.
+    if (freed < kFlood) return;
+#if defined(VEXA_SANITIZER_ALLOCATOR)
+    __sanitizer_purge_allocator();
+#elif defined(__GLIBC__)
+    malloc_trim(0);
 #endif
 }
 
