@@ -44,9 +44,6 @@ namespace {
 using x11::PixelBuffer;
 using x11::XWin;
 
-// The events taken off the connection before they are handled.
-constexpr std::size_t kBatch = 256;
-
 // What the backend shows of a window, read under the window system's lock.
 struct WindowInfo {
     bool alive = false;
@@ -261,7 +258,7 @@ HWND X11Backend::Impl::Find(Window id) const {
 void X11Backend::Impl::EventLoop() {
     const int xfd = ConnectionNumber(display);
     std::vector<XEvent> events;
-    events.reserve(kBatch);
+    events.reserve(detail::kEventBatch);
     std::vector<bool> skipped;
     std::vector<Window> cued;
     bool more = false;  // the last batch was full: more may have come
@@ -282,9 +279,9 @@ void X11Backend::Impl::EventLoop() {
         events.clear();
         // What has come is taken a batch at a time, without waiting for more: a flood is handled as it
         // comes instead of being read in whole first.
-        std::size_t taken = 0;
+        int taken = 0;
         XEvent event;
-        while (taken < kBatch && detail::TakeEvent(display, &event)) {
+        while (taken < detail::kEventBatch && detail::TakeEvent(display, &event)) {
             ++taken;
             // Keys the input method takes (a dead key, a compose sequence) are its own; what it composes
             // comes back as a key press of its own.
@@ -309,7 +306,7 @@ void X11Backend::Impl::EventLoop() {
         for (std::size_t i = 0; i < events.size(); ++i) {
             if (!skipped[i]) owner->HandleEvent(&events[i]);
         }
-        more = taken == kBatch;
+        more = taken == detail::kEventBatch;
         if (more) continue;
         detail::GiveBackSpareEventRoom(display);
         if (barrier > done.load()) {

@@ -128,8 +128,12 @@ private:
             if (take) TakeSelection();
             if (fetch) StartFetch();
             XEvent event;
-            while (ui::detail::TakeEvent(m_display, &event)) Handle(event);
-            ui::detail::GiveBackSpareEventRoom(m_display);
+            int taken = 0;
+            while (taken < ui::detail::kEventBatch && ui::detail::TakeEvent(m_display, &event)) {
+                Handle(event);
+                ++taken;
+            }
+            if (taken < ui::detail::kEventBatch) ui::detail::GiveBackSpareEventRoom(m_display);
         }
     }
 

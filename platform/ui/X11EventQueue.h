@@ -14,6 +14,10 @@
 
 namespace ui::detail {
 
+// The events a connection's thread takes before it turns to its other work again: during a flood the
+// requests of the windows' threads are answered between batches, not once the flood is over.
+inline constexpr int kEventBatch = 256;
+
 // Takes the next event that has come on the connection, reading what its socket holds once Xlib's queue is
 // empty; false when nothing has come. Never waits for the server, and holds no lock when it returns.
 [[nodiscard]] bool TakeEvent(Display* display, XEvent* event);

@@ -84,9 +84,8 @@ void ForeignHosts::DrainEvents() {
 }
 
 void ForeignHosts::DropEvents() {
-    // A sync on another thread reads what waits on the socket into the queue, and the socket no longer
-    // announces it: every sync here drops them too. Both threads drop them, so each takes only what is
-    // there (X11EventQueue.h): a wait for more, the other having taken the last, would hold the other.
+    // Both this thread and a window's thread after its sync drop them, so each takes only what is there
+    // (X11EventQueue.h): a wait for more, the other having taken the last, would hold the other.
     XEvent event;
     while (ui::detail::TakeEvent(m_display, &event)) {
     }
@@ -95,7 +94,16 @@ void ForeignHosts::DropEvents() {
 
 void ForeignHosts::Sync() {
     XSync(m_display, False);
-    DropEvents();
+    // What the sync read into the queue is dropped here; what comes after it is the drainer's, so that a
+    // flood keeps no window's thread dropping.
+    XEvent event;
+    for (int n = XEventsQueued(m_display, QueuedAlready); n > 0 && ui::detail::TakeEvent(m_display, &event);
+         --n) {
+    }
+    // The drainer gives back the room they took (it has ended once the hosts are going).
+    if (m_stop.load()) return;
+    const char byte = 1;
+    (void)!write(m_wakeWrite, &byte, 1);
 }
 
 void ForeignHosts::Send(Window to, long message, long detail, long data1, long data2) {

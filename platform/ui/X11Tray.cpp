@@ -142,8 +142,12 @@ private:
                 m_finished.notify_all();
             }
             XEvent event;
-            while (ui::detail::TakeEvent(m_display, &event)) Handle(event);
-            ui::detail::GiveBackSpareEventRoom(m_display);
+            int taken = 0;
+            while (taken < ui::detail::kEventBatch && ui::detail::TakeEvent(m_display, &event)) {
+                Handle(event);
+                ++taken;
+            }
+            if (taken < ui::detail::kEventBatch) ui::detail::GiveBackSpareEventRoom(m_display);
         }
     }
 
