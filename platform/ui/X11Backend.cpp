@@ -44,9 +44,6 @@ namespace {
 using x11::PixelBuffer;
 using x11::XWin;
 
-// The events one read of the connection keeps room for between reads.
-constexpr std::size_t kKeptEvents = 256;
-
 // What the backend shows of a window, read under the window system's lock.
 struct WindowInfo {
     bool alive = false;
@@ -261,13 +258,16 @@ HWND X11Backend::Impl::Find(Window id) const {
 void X11Backend::Impl::EventLoop() {
     const int xfd = ConnectionNumber(display);
     std::vector<XEvent> events;
+    events.reserve(detail::kEventBatch);
+    std::vector<bool> skipped;
+    std::vector<Window> cued;
+    bool more = false;  // the last batch was full: more may have come
     while (!stop.load()) {
         pollfd fds[2] = {{xfd, POLLIN, 0}, {wakePipe[0], POLLIN, 0}};
         // Replies read on any thread (ours included) may have brought events into Xlib's queue that the
         // socket no longer announces.
-        XLockDisplay(display);
-        const bool queued = XEventsQueued(display, QueuedAlready) > 0;
-        XUnlockDisplay(display);
+        const bool queued = more || XEventsQueued(display, QueuedAlready) > 0;
+        MayWait();
         if (!queued && poll(fds, 2, -1) < 0 && errno != EINTR) break;
         if (fds[1].revents & POLLIN) {
             char drain[64];
@@ -277,34 +277,41 @@ void X11Backend::Impl::EventLoop() {
         // The server went away: reading the connection tells Xlib so, which ends the program (X11Errors.h).
         const std::uint64_t barrier = requested.load();
         events.clear();
-        XLockDisplay(display);
-        while (XPending(display)) {
-            XEvent event;
-            XNextEvent(display, &event);
+        // What has come is taken a batch at a time, without waiting for more: a flood is handled as it
+        // comes instead of being read in whole first.
+        int taken = 0;
+        XEvent event;
+        while (taken < detail::kEventBatch && detail::TakeEvent(display, &event)) {
+            ++taken;
             // Keys the input method takes (a dead key, a compose sequence) are its own; what it composes
             // comes back as a key press of its own.
             if (im && XFilterEvent(&event, None)) continue;
             events.push_back(event);
         }
-        detail::GiveBackSpareEventRoom(display);
-        XUnlockDisplay(display);
-        for (std::size_t i = 0; i < events.size(); ++i) {
-            const XEvent& event = events[i];
-            // Of a run of pointer moves over one window only the last matters.
-            if (event.type == MotionNotify && i + 1 < events.size() && events[i + 1].type == MotionNotify &&
-                events[i + 1].xmotion.window == event.xmotion.window) {
-                continue;
+        // Of a run of pointer moves over one window only the last matters. A sent configure report only
+        // has the server asked where the window is (X11Events.cpp): one for each window in the batch does.
+        skipped.assign(events.size(), false);
+        cued.clear();
+        for (std::size_t i = events.size(); i-- > 0;) {
+            const XEvent& e = events[i];
+            if (e.type == MotionNotify && i + 1 < events.size() && events[i + 1].type == MotionNotify &&
+                events[i + 1].xmotion.window == e.xmotion.window) {
+                skipped[i] = true;
+            } else if (e.type == ConfigureNotify && e.xconfigure.send_event) {
+                const Window window = e.xconfigure.event;
+                skipped[i] = std::find(cued.begin(), cued.end(), window) != cued.end();
+                if (!skipped[i]) cued.push_back(window);
             }
-            owner->HandleEvent(&event);
         }
+        for (std::size_t i = 0; i < events.size(); ++i) {
+            if (!skipped[i]) owner->HandleEvent(&events[i]);
+        }
+        more = taken == detail::kEventBatch;
+        if (more) continue;
+        detail::GiveBackSpareEventRoom(display);
         if (barrier > done.load()) {
             done.store(barrier);
             SetEvent(barrierEvent);
-        }
-        // A flood another client sent is not kept room for.
-        if (events.capacity() > kKeptEvents) {
-            events.clear();
-            events.shrink_to_fit();
         }
     }
     SetEvent(exitEvent);
@@ -449,6 +456,10 @@ std::unique_ptr<X11Backend> X11Backend::Open(const std::string& displayName, Opt
     const SIZE screen = backend->ScreenSize();
     gdi::SetDisplaySize(screen.cx, screen.cy);
     Impl* raw = backend->m.get();
+    // The event thread waits on the server (in poll(), for replies) and so never holds the display's user
+    // lock (XLockDisplay), nor takes events in a way that waits (X11EventQueue.h): the windows' threads
+    // call into Xlib on this connection and would wait for it. It holds Impl::mutex for no wait either, as
+    // every call of the windows' threads takes it.
     raw->thread = std::thread([raw] { raw->EventLoop(); });
     return backend;
 }

@@ -21,6 +21,7 @@
 #include <X11/Xlib.h>
 
 #include "platform/ui/X11Errors.h"
+#include "platform/ui/X11EventQueue.h"
 
 namespace {
 
@@ -55,6 +56,7 @@ public:
         m_utf8 = XInternAtom(display, "UTF8_STRING", False);
         m_property = XInternAtom(display, "VEXA_CLIPBOARD", False);
         XFlush(display);
+        // The connection's only user; it waits on the server without a lock held (X11EventQueue.h).
         m_thread = std::thread([this] { Run(); });
     }
 
@@ -125,11 +127,13 @@ private:
             }
             if (take) TakeSelection();
             if (fetch) StartFetch();
-            while (XPending(m_display)) {
-                XEvent event;
-                XNextEvent(m_display, &event);
+            XEvent event;
+            int taken = 0;
+            while (taken < ui::detail::kEventBatch && ui::detail::TakeEvent(m_display, &event)) {
                 Handle(event);
+                ++taken;
             }
+            if (taken < ui::detail::kEventBatch) ui::detail::GiveBackSpareEventRoom(m_display);
         }
     }
 

@@ -158,6 +158,7 @@ void OnKey(X11Backend::Impl& m, HWND hwnd, XKeyEvent e, bool press) {
 }
 
 void ReleaseKeysLetGoElsewhere(X11Backend::Impl& m) {
+    m.MayWait();
     char keymap[32] = {};
     XQueryKeymap(m.display, keymap);
     m.Wake();  // the reply may have brought events along
@@ -181,13 +182,10 @@ void FocusContext(X11Backend::Impl& m, HWND hwnd, bool in) {
 // The state the window manager gave the window in its WM_STATE property (IconicState, NormalState), or
 // WithdrawnState when it gave none.
 long WmStateOf(X11Backend::Impl& m, Window window) {
+    m.MayWait();
     const std::vector<long> state =
         x11::LongsProperty(m.display, window, m.atoms.wmState, m.atoms.wmState, 2);
     return state.empty() ? WithdrawnState : state.front();
-}
-
-bool IsIconicState(X11Backend::Impl& m, Window window) {
-    return WmStateOf(m, window) == IconicState;
 }
 
 // Whether the owner, or its owner in turn, is off the screen as the display last told us (iconified or not
@@ -207,6 +205,7 @@ bool OwnerAway(const X11Backend::Impl& m, HWND owner) {
 // marks it as asking for attention, and a taskbar then shows it flashing, with a button of its own. The
 // program's owned windows have no taskbar button and go with their owner: the mark is taken off again.
 void CalmOwnedWindow(X11Backend::Impl& m, HWND hwnd, Window window) {
+    m.MayWait();
     const bool demands = x11::PropertyHolds(m.display, window, m.atoms.netWmState, XA_ATOM,
                                             m.atoms.netWmStateDemandsAttention, 64);
     m.Wake();  // the reply may have brought events along
@@ -252,6 +251,7 @@ void NoteServerTime(X11Backend::Impl& m, const XEvent& event) {
 
 // The window manager put its frame's extents on the window: kept for placing windows on the work area.
 void ReadFrameExtents(X11Backend::Impl& m, HWND hwnd, Window window) {
+    m.MayWait();
     // Left, right, top, bottom.
     const std::vector<long> v =
         x11::LongsProperty(m.display, window, m.atoms.netFrameExtents, XA_CARDINAL, 4);
@@ -281,6 +281,7 @@ void NoteUserTime(X11Backend::Impl& m, Window window, Time time) {
 
 // Whether the pointer lies on the window or on the frame the window manager drew round it.
 bool PointerOn(X11Backend::Impl& m, const x11::XWin& w) {
+    m.MayWait();
     Window root = 0;
     Window child = 0;
     int rootX = 0;
@@ -288,7 +289,9 @@ bool PointerOn(X11Backend::Impl& m, const x11::XWin& w) {
     int x = 0;
     int y = 0;
     unsigned int buttons = 0;
-    if (!XQueryPointer(m.display, w.id, &root, &child, &rootX, &rootY, &x, &y, &buttons)) return false;
+    const bool read = XQueryPointer(m.display, w.id, &root, &child, &rootX, &rootY, &x, &y, &buttons);
+    m.Wake();  // the reply may have brought events along
+    if (!read) return false;
     return x >= -w.extents.left && y >= -w.extents.top && x < w.seenWidth + w.extents.right &&
            y < w.seenHeight + w.extents.bottom;
 }
@@ -297,18 +300,30 @@ bool PointerOn(X11Backend::Impl& m, const x11::XWin& w) {
 // manager focuses all the same: the focus goes back to the owner, as of the window manager's time, unless the
 // pointer is on the window (the user clicked it). True when the owner was asked for the focus.
 bool FocusGoesBackToOwner(X11Backend::Impl& m, HWND hwnd, Window window, Time time) {
+    x11::XWin shown;
+    {
+        std::lock_guard lock(m.mutex);
+        if (m.Gone()) return false;
+        auto it = m.windows.find(hwnd);
+        if (it == m.windows.end() || it->second.id != window) return false;
+        // A second offer of the same moment (a window manager may send two) is answered by the first.
+        if (time != CurrentTime && it->second.focusSentBack && time <= it->second.focusSentBack) return true;
+        if (!it->second.focusStaysWithOwner) return false;
+        it->second.focusStaysWithOwner = false;
+        shown.id = it->second.id;
+        shown.extents = it->second.extents;
+        shown.seenWidth = it->second.seenWidth;
+        shown.seenHeight = it->second.seenHeight;
+    }
+    // Asked of the server without the lock, which the windows' threads take too.
+    if (PointerOn(m, shown)) return false;
     std::lock_guard lock(m.mutex);
     if (m.Gone()) return false;
     auto it = m.windows.find(hwnd);
     if (it == m.windows.end() || it->second.id != window) return false;
-    // A second offer of the same moment (a window manager may send two) is answered by the first.
-    if (time != CurrentTime && it->second.focusSentBack && time <= it->second.focusSentBack) return true;
-    if (!it->second.focusStaysWithOwner) return false;
-    it->second.focusStaysWithOwner = false;
     auto owner = m.windows.find(it->second.owner);
     if (owner == m.windows.end() || !owner->second.id || !owner->second.mapped || owner->second.iconic)
         return false;
-    if (PointerOn(m, it->second)) return false;
     x11::RequestActivation(m, owner->second, time);
     XFlush(m.display);
     it->second.focusSentBack = time;
@@ -387,15 +402,17 @@ void X11Backend::HandleEvent(const void* xEvent) {
             int width = e.width;
             int height = e.height;
             bool framed = false;
+            Window window = 0;
             {
                 std::lock_guard lock(m->mutex);
                 auto it = m->windows.find(hwnd);
                 if (it == m->windows.end() || it->second.overrideRedirect) break;
                 framed = it->second.framed;
+                window = it->second.id;
                 if (e.send_event) {
-                    // A sent report (a window manager's, or any other client's: anyone may send one) tells
-                    // where the window is on the screen, nothing more; its size is the one the server last
-                    // reported.
+                    // A sent report is a window manager's after it moved the window's frame (ICCCM), or any
+                    // other client's: anyone may send one, saying anything. It is only a cue to ask the
+                    // server where the window is; its size is the one the server last reported.
                     width = it->second.seenWidth;
                     height = it->second.seenHeight;
                 } else {
@@ -411,13 +428,15 @@ void X11Backend::HandleEvent(const void* xEvent) {
                     if (restacked) break;
                 }
             }
-            if (!e.send_event && framed) {
-                // Relative to a frame the window manager put around the window: ask where it is. (A window
-                // manager's own report, sent by it, is in root coordinates already, and so is the server's
-                // for a window of the root.)
+            if (e.send_event || framed) {
+                // Relative to a frame the window manager put around the window, or told by another client:
+                // the server says where it is. (Its report for a window of the root is in root coordinates
+                // already.)
+                m->MayWait();
                 Window child = 0;
-                XTranslateCoordinates(m->display, e.window, m->root, 0, 0, &x, &y, &child);
+                const bool there = XTranslateCoordinates(m->display, window, m->root, 0, 0, &x, &y, &child);
                 m->Wake();  // the reply may have brought events along
+                if (!there) break;
             }
             RECT placed{x, y, x + width, y + height};
             {
@@ -540,6 +559,12 @@ void X11Backend::HandleEvent(const void* xEvent) {
             bool restored = false;
             bool ownerAway = false;
             HWND owner = nullptr;
+            // Asked of the server before the lock is taken: the windows' threads take it too.
+            const bool stateChanged =
+                event.type == UnmapNotify ||
+                (event.type == PropertyNotify && event.xproperty.state == PropertyNewValue);
+            const long wmState = stateChanged ? WmStateOf(*m, event.xany.window) : WithdrawnState;
+            if (stateChanged) m->Wake();  // the reply may have brought events along
             {
                 std::lock_guard lock(m->mutex);
                 auto it = m->windows.find(hwnd);
@@ -547,26 +572,23 @@ void X11Backend::HandleEvent(const void* xEvent) {
                 x11::XWin& w = it->second;
                 owner = w.owner;
                 ownerAway = OwnerAway(*m, w.owner);
-                const Window window = event.xany.window;
                 if (event.type == MapNotify && w.iconic) {
                     w.iconic = false;
                     w.mapped = true;
                     restored = true;
-                } else if (event.type == UnmapNotify && w.mapped && !w.iconic && IsIconicState(*m, window)) {
+                } else if (event.type == UnmapNotify && w.mapped && !w.iconic && wmState == IconicState) {
                     w.iconic = true;
                     iconified = true;
-                } else if (event.type == PropertyNotify && event.xproperty.state == PropertyNewValue) {
-                    const long state = WmStateOf(*m, window);
-                    if (state == IconicState && w.mapped && !w.iconic) {
+                } else if (event.type == PropertyNotify && stateChanged) {
+                    if (wmState == IconicState && w.mapped && !w.iconic) {
                         w.iconic = true;
                         iconified = true;
-                    } else if (state == NormalState && w.iconic) {
+                    } else if (wmState == NormalState && w.iconic) {
                         w.iconic = false;
                         w.mapped = true;
                         restored = true;
                     }
                 }
-                m->Wake();  // the replies may have brought events along
             }
             // A window manager iconifies an owned window along with its owner (and the owner's owner); the
             // window system hides it with its owner itself. Minimised on its own as well, it would stay
@@ -586,6 +608,7 @@ void X11Backend::HandleEvent(const void* xEvent) {
             // program is no longer active.
             Window focus = 0;
             int revert = 0;
+            m->MayWait();
             XGetInputFocus(m->display, &focus, &revert);
             m->Wake();  // the reply may have brought events along
             if (focus != None && focus != PointerRoot && m->Find(focus)) break;

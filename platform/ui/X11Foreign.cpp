@@ -49,6 +49,8 @@ ForeignHosts::ForeignHosts(Display* display, const int wake[2])
       m_xembedInfo(XInternAtom(display, "_XEMBED_INFO", False)),
       m_wakeRead(wake[0]),
       m_wakeWrite(wake[1]),
+      // Drops what comes, as the windows' threads do after their syncs; it waits on the server without a
+      // lock held (X11EventQueue.h), and m_mutex is never held by it.
       m_drainer([this] { DrainEvents(); }) {}
 
 ForeignHosts::~ForeignHosts() {
@@ -82,20 +84,26 @@ void ForeignHosts::DrainEvents() {
 }
 
 void ForeignHosts::DropEvents() {
-    // A sync on another thread reads what waits on the socket into the queue, and the socket no longer
-    // announces it: every sync here drops them too.
-    XLockDisplay(m_display);
-    while (XPending(m_display) > 0) {
-        XEvent event;
-        XNextEvent(m_display, &event);
+    // Both this thread and a window's thread after its sync drop them, so each takes only what is there
+    // (X11EventQueue.h): a wait for more, the other having taken the last, would hold the other.
+    XEvent event;
+    while (ui::detail::TakeEvent(m_display, &event)) {
     }
     ui::detail::GiveBackSpareEventRoom(m_display);
-    XUnlockDisplay(m_display);
 }
 
 void ForeignHosts::Sync() {
     XSync(m_display, False);
-    DropEvents();
+    // What the sync read into the queue is dropped here; what comes after it is the drainer's, so that a
+    // flood keeps no window's thread dropping.
+    XEvent event;
+    for (int n = XEventsQueued(m_display, QueuedAlready); n > 0 && ui::detail::TakeEvent(m_display, &event);
+         --n) {
+    }
+    // The drainer gives back the room they took (it has ended once the hosts are going).
+    if (m_stop.load()) return;
+    const char byte = 1;
+    (void)!write(m_wakeWrite, &byte, 1);
 }
 
 void ForeignHosts::Send(Window to, long message, long detail, long data1, long data2) {

@@ -14,6 +14,7 @@
 #include "platform/base/PlatformLog.h"
 #include "platform/ui/GlobalKeys.h"
 #include "platform/ui/X11Errors.h"
+#include "platform/ui/X11EventQueue.h"
 #include "platform/ui/X11Keys.h"
 
 // Xlib's macros clash with the window system's names: after every other header.
@@ -49,6 +50,7 @@ public:
     X11GlobalKeySource(Display* control, Display* data, XRecordContext context, int wake[2])
         : m_control(control), m_data(data), m_context(context), m_wakeRead(wake[0]), m_wakeWrite(wake[1]) {
         m_keys.Load(m_control);
+        // The connections' only user; it waits on the server without a lock held (X11EventQueue.h).
         m_thread = std::thread([this] { Run(); });
     }
 
@@ -137,14 +139,14 @@ private:
     // The control connection gets the grabbed keys (dropped: the recording reports them) and the keyboard
     // map's changes.
     void DrainControl() {
-        while (XPending(m_control) > 0) {
-            XEvent event;
-            XNextEvent(m_control, &event);
+        XEvent event;
+        while (detail::TakeEvent(m_control, &event)) {
             if (event.type == MappingNotify && event.xmapping.request != MappingPointer) {
                 XRefreshKeyboardMapping(&event.xmapping);
                 m_keys.Load(m_control);
             }
         }
+        detail::GiveBackSpareEventRoom(m_control);
     }
 
     void ApplyRequest() {

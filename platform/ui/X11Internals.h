@@ -1,7 +1,8 @@
 // Private to the X11 backend (X11Backend.cpp, X11Events.cpp): the connection, the X windows kept for
 // top-level windows and the event thread's state. The maps are guarded by Impl::mutex; Xlib itself is made
 // thread-safe with XInitThreads. Lock order: Impl::mutex before the window system's lock; neither is held
-// while calling into window procedures.
+// while calling into window procedures. The event thread holds neither, nor the display's user lock, while
+// it waits on the server (X11EventQueue.h): every call of the windows' threads takes Impl::mutex.
 #pragma once
 
 // Xlib's macros (Status, None, Bool ...) clash with names of the window system: include this header after
@@ -15,6 +16,7 @@
 
 #include <array>
 #include <atomic>
+#include <cassert>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -29,6 +31,30 @@
 #include "platform/ui/X11Keys.h"
 
 namespace ui::x11 {
+
+// A mutex that knows whether the calling thread holds it, so that a thread that is about to wait on the
+// server can assert it does not.
+class OwnedMutex {
+public:
+    void lock() {
+        m_mutex.lock();
+        m_owner.store(std::this_thread::get_id(), std::memory_order_relaxed);
+    }
+    bool try_lock() {
+        if (!m_mutex.try_lock()) return false;
+        m_owner.store(std::this_thread::get_id(), std::memory_order_relaxed);
+        return true;
+    }
+    void unlock() {
+        m_owner.store(std::thread::id(), std::memory_order_relaxed);
+        m_mutex.unlock();
+    }
+    bool HeldHere() const { return m_owner.load(std::memory_order_relaxed) == std::this_thread::get_id(); }
+
+private:
+    std::mutex m_mutex;
+    std::atomic<std::thread::id> m_owner{};
+};
 
 // The pixel memory an X window is drawn from: shared with the server (MIT-SHM) or a plain XImage.
 struct PixelBuffer {
@@ -160,7 +186,7 @@ struct X11Backend::Impl {
     // The host windows' foreign windows (X11Foreign.cpp), made on the first embedding.
     std::shared_ptr<x11::ForeignHosts> foreign;
 
-    mutable std::mutex mutex;
+    mutable x11::OwnedMutex mutex;
     std::unordered_map<HWND, x11::XWin> windows;
     std::unordered_map<Window, HWND> byX;
     // Our shown X windows from the top down, as last stacked to follow the window system's order.
@@ -201,6 +227,9 @@ struct X11Backend::Impl {
 
     // Closed, or the display is lost: nothing may touch the connection. With mutex held.
     bool Gone() const { return closed || detail::DisplayIsLost(); }
+    // The event thread is about to wait on the server (poll, a reply): it holds no lock a window's thread
+    // takes.
+    void MayWait() const { assert(!mutex.HeldHere()); }
     void Wake() const;
     void EventLoop();
     // The HWND of an X window, or null.
@@ -222,8 +251,8 @@ void FreeWindowIcons(X11Backend::Impl& m, XWin& w);
 Cursor CursorOf(X11Backend::Impl& m, HCURSOR cursor);
 void FreeCursors(X11Backend::Impl& m);
 
-// X11Backend.cpp, with Impl::mutex held: whether the window manager lists an atom in _NET_SUPPORTED (false
-// without one).
+// X11Backend.cpp: whether the window manager lists an atom in _NET_SUPPORTED (false without one), asked of
+// the server.
 bool WindowManagerSupports(X11Backend::Impl& m, Atom what);
 
 // X11WindowStates.cpp. Whether a window of the style is one the user may not resize (no sizing frame; not a

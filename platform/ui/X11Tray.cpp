@@ -34,6 +34,7 @@
 
 #include "platform/ui/X11ClientMessage.h"
 #include "platform/ui/X11Errors.h"
+#include "platform/ui/X11EventQueue.h"
 
 using ui::detail::UiLock;
 
@@ -64,6 +65,7 @@ public:
         // A tray manager that starts later announces itself on the root window.
         XSelectInput(display, DefaultRootWindow(display), StructureNotifyMask);
         XFlush(display);
+        // The connection's only user; it waits on the server without a lock held (X11EventQueue.h).
         m_thread = std::thread([this] { Run(); });
     }
 
@@ -139,11 +141,13 @@ private:
                 std::lock_guard lock(m_mutex);
                 m_finished.notify_all();
             }
-            while (XPending(m_display)) {
-                XEvent event;
-                XNextEvent(m_display, &event);
+            XEvent event;
+            int taken = 0;
+            while (taken < ui::detail::kEventBatch && ui::detail::TakeEvent(m_display, &event)) {
                 Handle(event);
+                ++taken;
             }
+            if (taken < ui::detail::kEventBatch) ui::detail::GiveBackSpareEventRoom(m_display);
         }
     }
 

@@ -17,8 +17,9 @@ namespace {
 
 constexpr long kMotifDecorations = 2;  // _MOTIF_WM_HINTS's flag for the decorations field
 
-// Whether the window's _NET_WM_STATE holds a maximised state. With Impl::mutex held.
+// Whether the window's _NET_WM_STATE holds a maximised state. Event thread, without Impl::mutex held.
 bool Maximized(X11Backend::Impl& m, Window window) {
+    m.MayWait();
     const std::vector<long> states = LongsProperty(m.display, window, m.atoms.netWmState, XA_ATOM, 64);
     m.Wake();  // the reply may have brought events along
     return std::any_of(states.begin(), states.end(), [&](long state) {
@@ -88,23 +89,36 @@ bool TakeWindowManagerPlace(X11Backend::Impl& m, HWND hwnd, RECT& placed) {
     if (!GetWindowRect(hwnd, &own)) return false;
     const LONG width = own.right - own.left;
     const LONG height = own.bottom - own.top;
-    std::lock_guard lock(m.mutex);
-    if (m.Gone()) return false;
-    auto it = m.windows.find(hwnd);
-    if (it == m.windows.end()) return false;
-    XWin& w = it->second;
-    if (w.fullscreen) {
+    Window id = 0;
+    bool fullscreen = false;
+    bool fixedSize = false;
+    {
+        std::lock_guard lock(m.mutex);
+        if (m.Gone()) return false;
+        auto it = m.windows.find(hwnd);
+        if (it == m.windows.end()) return false;
+        id = it->second.id;
+        fullscreen = it->second.fullscreen;
+        fixedSize = it->second.fixedSize;
+    }
+    // The server is asked without the lock, which the windows' threads take too.
+    if (fullscreen) {
         // Asked for the whole screen, the window waits for it: a window manager keeps a window inside the
         // work area (under a panel) until it takes the full-screen state.
         const RECT screen{0, 0, DisplayWidth(m.display, m.screen), DisplayHeight(m.display, m.screen)};
         const bool whole = placed.left <= screen.left && placed.top <= screen.top &&
                            placed.right >= screen.right && placed.bottom >= screen.bottom;
-        if (!whole && WindowManagerSupports(m, m.atoms.netWmStateFullscreen)) return false;
+        m.MayWait();
+        const bool supported = !whole && WindowManagerSupports(m, m.atoms.netWmStateFullscreen);
+        m.Wake();  // the replies may have brought events along
+        if (supported) return false;
     }
-    if (!w.fixedSize || (placed.right - placed.left == width && placed.bottom - placed.top == height))
+    if (!fixedSize || (placed.right - placed.left == width && placed.bottom - placed.top == height))
         return true;
-    if (Maximized(m, w.id)) {
-        UndoMaximize(m, w, own);
+    if (Maximized(m, id)) {
+        std::lock_guard lock(m.mutex);
+        auto it = m.windows.find(hwnd);
+        if (!m.Gone() && it != m.windows.end() && it->second.id == id) UndoMaximize(m, it->second, own);
         return false;
     }
     // Another size, not a maximise (a window manager kept a big window inside the screen): the place is
@@ -117,11 +131,18 @@ bool TakeWindowManagerPlace(X11Backend::Impl& m, HWND hwnd, RECT& placed) {
 void KeepWindowStates(X11Backend::Impl& m, HWND hwnd) {
     RECT own{};
     if (!GetWindowRect(hwnd, &own)) return;
+    Window id = 0;
+    {
+        std::lock_guard lock(m.mutex);
+        if (m.Gone()) return;
+        auto it = m.windows.find(hwnd);
+        if (it == m.windows.end() || !it->second.fixedSize || it->second.overrideRedirect) return;
+        id = it->second.id;
+    }
+    if (!Maximized(m, id)) return;
     std::lock_guard lock(m.mutex);
-    if (m.Gone()) return;
     auto it = m.windows.find(hwnd);
-    if (it == m.windows.end() || !it->second.fixedSize || it->second.overrideRedirect) return;
-    if (Maximized(m, it->second.id)) UndoMaximize(m, it->second, own);
+    if (!m.Gone() && it != m.windows.end() && it->second.id == id) UndoMaximize(m, it->second, own);
 }
 
 }  // namespace ui::x11

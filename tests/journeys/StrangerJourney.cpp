@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "tests/common/ResidentMemory.h"
+#include "tests/journeys/SkinPlace.h"
 #include "tests/journeys/Studio.h"
 #include "tests/journeys/XStranger.h"
 
@@ -28,6 +29,9 @@ namespace {
 // as each one was before, costs 100 MB or more a round.
 constexpr long kRssGrowthLimitKb = 192 * 1024;
 constexpr int kRounds = 3;
+// What floods of a million messages each may leave behind once they have been read. Kept, they cost 180 MB
+// or more; given back, a few MB, and up to 80 MB in a sanitizer's build, whose shadow of the heap stays.
+constexpr long kFloodLeftLimitKb = 128 * 1024;
 // Frames the reader must get within its run after an attack (the camera runs at 25 a second).
 constexpr int kFrames = 50;
 constexpr int kReaderSeconds = 30;
@@ -116,6 +120,113 @@ TEST_F(StrangerJourney, SentConfigureReportsNeitherResizeTheMainWindowNorStallTh
     const Picture after = studio.User().SettledShot(*now);
     SaveShot(after, "main-after-configure-flood");
     EXPECT_GT(after.DrawnShare(), shown.DrawnShare() * 0.7) << "the main window is left unpainted";
+    EXPECT_EQ(studio.Stop(), 0) << studio.Program().Output();
+}
+
+// Where the program's windows are is the server's to say: a report another client made up, at the main
+// window's own size, moves neither the main window nor the tab bar docked beside it.
+TEST_F(StrangerJourney, MadeUpConfigureReportsMoveNeitherTheMainWindowNorItsTabBar) {
+    const std::optional<ShownWindow> tabs = studio.WaitForTabBar(*main);
+    ASSERT_TRUE(tabs);
+    const struct {
+        const char* name;
+        int x, y;
+    } reports[] = {
+        {"a report far off the screen", -30000, -30000},
+        {"a report over the main window's place", 100, 100},
+    };
+    for (const auto& report : reports) {
+        SCOPED_TRACE(report.name);
+        stranger->SendConfigure(main->id, report.x, report.y, main->width, main->height);
+        stranger->Sync();
+        // The report reached the program before the reader started; a move it made would be done long
+        // before the reader has its frames.
+        const ReaderRun after = studio.ReadFrames(kFrames, kReaderSeconds);
+        EXPECT_GE(after.frames, kFrames) << after.output;
+        const std::optional<ShownWindow> mainNow = studio.User().Find(main->id);
+        const std::optional<ShownWindow> tabsNow = studio.User().Find(tabs->id);
+        ASSERT_TRUE(mainNow && tabsNow);
+        EXPECT_EQ(mainNow->x, main->x);
+        EXPECT_EQ(mainNow->y, main->y);
+        EXPECT_EQ(tabsNow->x, tabs->x) << "the tab bar moved to " << tabsNow->x << "," << tabsNow->y;
+        EXPECT_EQ(tabsNow->y, tabs->y);
+    }
+    SaveShot(studio.User().SettledShot(), "after-made-up-reports");
+    EXPECT_EQ(studio.Stop(), 0) << studio.Program().Output();
+}
+
+// Client messages of a kind the program knows nothing of, by the million, to a window of each of its
+// connections to the display: the main window's, the notification area icon's and the clipboard's. What a
+// flood made the program take goes back once the flood has been read.
+TEST_F(StrangerJourney, FloodsOfUnknownMessagesLeaveNoMemoryBehindOnAnyConnection) {
+    const std::optional<Place> icon = studio.WaitForTrayIcon();
+    ASSERT_TRUE(icon) << "no icon in the notification area";
+    const unsigned long iconWindow = stranger->WindowAt(icon->CentreX(), icon->CentreY());
+    ASSERT_NE(iconWindow, 0u);
+    // The clipboard's window shows itself once the program owns the clipboard: a name typed into the file
+    // dialog of the songs page, and copied.
+    const std::optional<ShownWindow> tabs = studio.WaitForTabBar(*main);
+    ASSERT_TRUE(tabs);
+    ASSERT_TRUE(studio.ClickSkin("RightDlgRes/RightMenuDlgSkin.ini", "BT_MYMUSIC", *tabs));
+    ShownWindow page = *tabs;
+    page.y +=
+        std::atoi(IniValue(studio.Skin("RightDlgRes/RightMenuDlgSkin.ini"), "STATIC_LINE", "Top").c_str()) -
+        1;
+    // Shown once it has settled: the add button is there to click.
+    SaveShot(studio.User().SettledShot(), "songs-page");
+    ASSERT_TRUE(studio.ClickSkin("RightDlgRes/RightDlgSkin.ini", "BTN_LOCAL_MUSIC", page));
+    const std::optional<ShownWindow> dialog = studio.User().WaitForTitle("打开");
+    ASSERT_TRUE(dialog) << "no file dialog";
+    studio.User().Type("copied");
+    studio.User().Key("a", {"Control_L"});
+    studio.User().Key("c", {"Control_L"});
+    unsigned long clipboard = 0;
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!clipboard && std::chrono::steady_clock::now() < limit) {
+        clipboard = stranger->SelectionOwner("CLIPBOARD");
+        if (!clipboard) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_NE(clipboard, 0u) << "the copied name never reached the clipboard";
+    studio.User().Key("Escape");
+    ASSERT_TRUE(studio.User().WaitUntilHidden(dialog->id));
+
+    const struct {
+        const char* name;
+        unsigned long window;
+        long count;
+    } floods[] = {
+        {"the main window", main->id, 1000000},
+        {"the notification area icon", iconWindow, 1000000},
+        {"the clipboard's window", clipboard, 1000000},
+    };
+    const long before = testing_support::ResidentKb(studio.Program().Pid());
+    for (const auto& flood : floods) {
+        SCOPED_TRACE(flood.name);
+        const auto start = std::chrono::steady_clock::now();
+        stranger->SendClientMessages(flood.window, "STRANGER_NOISE", flood.count);
+        const long sent = testing_support::ResidentKb(studio.Program().Pid());
+        // Read and given back as it is read: the resident memory comes down to where it was.
+        long rss = sent;
+        while (rss - before >= kFloodLeftLimitKb &&
+               std::chrono::steady_clock::now() < start + std::chrono::seconds(60)) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            rss = testing_support::ResidentKb(studio.Program().Pid());
+        }
+        const auto seconds =
+            std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start)
+                .count();
+        std::printf(
+            "%ld messages to %s: rss %ld kB before, %ld kB when sent, %ld kB %lld s after the start\n",
+            flood.count, flood.name, before, sent, rss, static_cast<long long>(seconds));
+        ASSERT_TRUE(studio.Program().Running()) << studio.Program().Output();
+        EXPECT_LT(rss - before, kFloodLeftLimitKb) << "the flood left " << rss - before << " kB behind";
+    }
+    // Every flood has been read by now: the camera runs, and what they took stays given back.
+    const ReaderRun after = studio.ReadFrames(kFrames, kReaderSeconds);
+    EXPECT_GE(after.frames, kFrames) << after.output;
+    const long rss = testing_support::ResidentKb(studio.Program().Pid());
+    std::printf("after the floods: rss %ld kB\n", rss);
+    EXPECT_LT(rss - before, kFloodLeftLimitKb) << "the floods left " << rss - before << " kB behind";
     EXPECT_EQ(studio.Stop(), 0) << studio.Program().Output();
 }
 

@@ -52,6 +52,26 @@ unsigned long XStranger::ParentOf(unsigned long window) {
     return parent;
 }
 
+unsigned long XStranger::WindowAt(int x, int y) {
+    if (!m_display) return 0;
+    Display* display = Dpy(m_display);
+    Window from = DefaultRootWindow(display);
+    Window found = 0;
+    for (;;) {
+        int atX = 0, atY = 0;
+        Window child = 0;
+        if (!XTranslateCoordinates(display, DefaultRootWindow(display), from, x, y, &atX, &atY, &child) ||
+            child == None)
+            return found;
+        found = from = child;
+    }
+}
+
+unsigned long XStranger::SelectionOwner(const std::string& selection) {
+    if (!m_display) return 0;
+    return XGetSelectionOwner(Dpy(m_display), XInternAtom(Dpy(m_display), selection.c_str(), False));
+}
+
 void XStranger::Sync() {
     if (m_display) XSync(Dpy(m_display), False);
 }

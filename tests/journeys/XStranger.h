@@ -26,6 +26,10 @@ public:
     void SendClientMessages(unsigned long window, const std::string& type, long count);
     // The parent of a window (0 when it is gone).
     unsigned long ParentOf(unsigned long window);
+    // The innermost window at a place of the screen (0 when none but the root).
+    unsigned long WindowAt(int x, int y);
+    // The window that owns the named selection (0 when none does).
+    unsigned long SelectionOwner(const std::string& selection);
     // Waits until the server has taken every request sent so far.
     void Sync();
 

@@ -1908,10 +1908,12 @@ TEST_F(X11BackendTest, KeysAreNamedByTheirPlaceAndAltMakesThemSystemKeys) {
 }  // namespace
 
 // Any client of the display may send a window a configure report in a window manager's name, or configure
-// the window itself. A sent report moves the window and nothing more (the size is the server's to tell), a
-// run of them places the window once, where the last one says, and a size given by another client holds to
-// what the window may take.
-TEST_F(X11BackendTest, ConfigureReportsOfAnotherClientMoveAWindowOnceAndNeverOversizeIt) {
+// the window itself. A sent report is only a cue to ask the server where the window is: one that says
+// something else, at any size, moves nothing. A window manager's report after it moved the window's frame
+// (the window itself keeps its place in the frame, so that the server reports nothing) places the window
+// where the server has it, once for a run of them. A size given by another client holds to what the window
+// may take.
+TEST_F(X11BackendTest, ConfigureReportsOfAnotherClientAreCheckedWithTheServerAndNeverOversizeAWindow) {
     OpenBackend();
     const HWND a = CreateWindowEx(0, kClassName, L"A", WS_POPUP | WS_VISIBLE, 20, 20, 200, 120, nullptr,
                                   nullptr, nullptr, nullptr);
@@ -1926,32 +1928,56 @@ TEST_F(X11BackendTest, ConfigureReportsOfAnotherClientMoveAWindowOnceAndNeverOve
         event.xconfigure.height = height;
         SendToX(a, event, StructureNotifyMask);
     };
+    const auto expectAt = [&](int x, int y, int moves) {
+        RECT place{};
+        GetWindowRect(a, &place);
+        EXPECT_EQ(place.left, x);
+        EXPECT_EQ(place.top, y);
+        EXPECT_EQ(place.right - place.left, 200);
+        EXPECT_EQ(place.bottom - place.top, 120);
+        EXPECT_EQ(Recorder::Get().Count(a, WM_MOVE), moves);
+        EXPECT_EQ(Recorder::Get().Count(a, WM_SIZE), 0);
+    };
     const struct {
         const char* name;
         int reports;  // at places stepping from (x, y) to the last at (x + reports - 1, y + reports - 1)
         int x, y, width, height;
-    } cases[] = {
+    } made_up[] = {
         {"one report of 8000 x 8000", 1, 30, 40, 8000, 8000},
         {"one report of the largest size X carries", 1, 31, 41, 65535, 65535},
+        {"one report far off the screen at the window's size", 1, -30000, -30000, 200, 120},
+        {"one report beside the window at its size", 1, 100, 100, 200, 120},
         {"a run of reports of huge sizes", 2000, 50, 60, 9000, 7000},
         {"a run of reports of small sizes", 2000, 5, 6, 1, 1},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : made_up) {
         SCOPED_TRACE(c.name);
         Recorder::Get().Clear();
         for (int i = 0; i < c.reports; ++i) report(c.x + i, c.y + i, c.width, c.height);
         XSync(m_peer, False);
         m_backend->Sync();
         Settle();
-        RECT place{};
-        GetWindowRect(a, &place);
-        EXPECT_EQ(place.left, c.x + c.reports - 1);
-        EXPECT_EQ(place.top, c.y + c.reports - 1);
-        EXPECT_EQ(place.right - place.left, 200);
-        EXPECT_EQ(place.bottom - place.top, 120);
-        EXPECT_EQ(Recorder::Get().Count(a, WM_MOVE), 1) << "placed once, where the last report says";
-        EXPECT_EQ(Recorder::Get().Count(a, WM_SIZE), 0);
+        expectAt(20, 20, 0);
     }
+
+    // A window manager's way: the window goes into a frame of its own, the frame moves, and a report of
+    // the new place follows, in root coordinates.
+    const Window frame = XCreateSimpleWindow(m_peer, DefaultRootWindow(m_peer), 20, 20, 200, 120, 0, 0, 0);
+    XReparentWindow(m_peer, XOf(a), frame, 0, 0);
+    XMapWindow(m_peer, frame);
+    XSync(m_peer, False);
+    Settle();
+    Recorder::Get().Clear();
+    XMoveWindow(m_peer, frame, 140, 90);
+    for (int i = 0; i < 500; ++i) report(140, 90, 200, 120);
+    XSync(m_peer, False);
+    m_backend->Sync();
+    Settle();
+    expectAt(140, 90, 1);
+    XReparentWindow(m_peer, XOf(a), DefaultRootWindow(m_peer), 140, 90);
+    XDestroyWindow(m_peer, frame);
+    XSync(m_peer, False);
+    Settle();
 
     // Another client sizes the window itself: the window holds to the largest size it may take, and the X
     // window follows it back.
