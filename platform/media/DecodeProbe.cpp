@@ -34,12 +34,13 @@ bool CanDecodeFile(const std::string& path, std::string* reason) {
     if (avformat_open_input(&raw, path.c_str(), nullptr, nullptr) < 0)
         return Refuse(reason, "not a media file FFmpeg can open");
     InputFormatPtr input(raw);
-    // A picture over the budget is not decoded here either; its header size is read before the stream info
-    // forgets it.
+    // A video over the budget is not decoded here either; its header size is read before the stream info
+    // forgets it. Cover art is not the video the player would play.
     for (unsigned i = 0; i < input->nb_streams; ++i) {
         const AVCodecParameters* header = input->streams[i]->codecpar;
-        if (header->codec_type == AVMEDIA_TYPE_VIDEO && header->width > 0 && header->height > 0 &&
-            !FitsVideoBudget(header->width, header->height)) {
+        if (header->codec_type == AVMEDIA_TYPE_VIDEO &&
+            !(input->streams[i]->disposition & AV_DISPOSITION_ATTACHED_PIC) && header->width > 0 &&
+            header->height > 0 && !FitsVideoBudget(header->width, header->height)) {
             return Refuse(reason, "pictures of " + std::to_string(header->width) + " x " +
                                       std::to_string(header->height) + ", over the " +
                                       std::to_string(kMaxVideoWidth) + " x " +
