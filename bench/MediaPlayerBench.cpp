@@ -2,17 +2,26 @@
 // encoder (H.264 through libx264 when FFmpeg has it, else MPEG-4), in a temporary folder. "Paced" plays it at
 // its frame rate on the real clock, as the media source does, and reports "cpu_share": the process's CPU time
 // per second of video (the target is under 0.25, a quarter of one core). "Unpaced" decodes it as fast as it
-// can and reports "frames_per_cpu_second".
+// can and reports "frames_per_cpu_second". "PeakMemory" plays files of flat PNG pictures far larger than the
+// camera shows, as the sound module's players open them (pictures handed out within full HD), and reports
+// "peak_rss_growth_mb": how far the process's peak resident set rose over the resident set before the open.
+// The targets: a file of twenty 16000 x 16000 pictures (768 MB each decoded) is refused for under 16 MB, and
+// twenty 8K pictures, the largest the player decodes, play for under 160 MB.
 #include <benchmark/benchmark.h>
 #include <time.h>
+
+#include <algorithm>
 
 #include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "platform/media/MediaPlayer.h"
+#include "tests/common/PictureClip.h"
 #include "tests/common/TestClip.h"
 
 namespace {
@@ -126,6 +135,63 @@ void Unpaced(benchmark::State& state) {
     Play(state, false);
 }
 
+long StatusKb(const std::string& field) {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind(field, 0) == 0) return std::stol(line.substr(field.size()));
+    return -1;
+}
+
+// Sets the peak resident set back to the present one, so that a case's peak is its own.
+void ResetPeakResident() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+void PeakMemory(benchmark::State& state, int side, int otherSide) {
+    char pattern[] = "/tmp/vexa-media-bench-XXXXXX";
+    if (!::mkdtemp(pattern)) {
+        state.SkipWithError("no temporary folder");
+        return;
+    }
+    const std::string folder = pattern;
+    const std::string path = folder + "/pictures.mkv";
+    std::string error;
+    const std::vector<testing_support::PictureSize> pictures(20, {side, otherSide});
+    if (!testing_support::WritePictureClip(path, side, otherSide, pictures, &error)) {
+        std::filesystem::remove_all(folder);
+        state.SkipWithError(("cannot write the file: " + error).c_str());
+        return;
+    }
+    long growthKb = 0;
+    for (auto _ : state) {
+        ResetPeakResident();
+        const long before = StatusKb("VmRSS:");
+        {
+            EndWaiter waiter;
+            media::MediaPlayer player;
+            player.SetEvents(&waiter);
+            media::OpenOptions options;
+            options.paced = false;
+            options.maxWidth = 1920;
+            options.maxHeight = 1080;
+            if (player.Open(path, options) == media::OpenResult::Ok && player.Play()) waiter.Wait();
+            player.SetEvents(nullptr);
+        }
+        growthKb = std::max(growthKb, StatusKb("VmHWM:") - before);
+    }
+    state.counters["peak_rss_growth_mb"] = growthKb / 1024.0;
+    std::filesystem::remove_all(folder);
+}
+
+void PeakMemoryHugePictures(benchmark::State& state) {
+    PeakMemory(state, 16000, 16000);
+}
+void PeakMemory8kPictures(benchmark::State& state) {
+    PeakMemory(state, 7680, 4320);
+}
+
+BENCHMARK(PeakMemoryHugePictures)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(PeakMemory8kPictures)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Paced)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Unpaced)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 

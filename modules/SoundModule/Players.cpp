@@ -7,6 +7,16 @@
 
 namespace soundmodule {
 
+namespace {
+
+// The pictures go to the camera's output (at most 1023 pixels a side) and to the effects' backgrounds, which
+// are scaled to it: a larger video is handed out scaled into full HD as it is decoded, so that a 4K or 8K
+// video costs no more memory on its way than a full-HD one.
+constexpr int kPictureBoxWidth = 1920;
+constexpr int kPictureBoxHeight = 1080;
+
+}  // namespace
+
 // ---- PlayerChannel ----
 
 PlayerChannel::PlayerChannel(const char* name, MixEngine& engine, ChannelId id,
@@ -56,6 +66,8 @@ int PlayerChannel::Open(const char* path, bool loop, bool play, int audioTrack, 
     options.sampleRate = kMixRate;
     options.channels = kMixChannels;
     options.audioTrack = audioTrack;
+    options.maxWidth = kPictureBoxWidth;
+    options.maxHeight = kPictureBoxHeight;
     switch (player.Open(path, options)) {
         case media::OpenResult::Ok:
             break;
@@ -65,6 +77,9 @@ int PlayerChannel::Open(const char* path, bool loop, bool play, int audioTrack, 
             return PLAYER_OPEN_BAD_FILE;
         case media::OpenResult::NotPlayable:
             return PLAYER_OPEN_NOT_PLAYABLE;
+        case media::OpenResult::TooLarge:
+            // The listeners know no such result: the file is bad for this program, and the log says why.
+            return PLAYER_OPEN_BAD_FILE;
     }
     if (needSound && !player.HasAudio()) {
         platform_log::Write(platform_log::Level::Error, "%s player: <%s> has no sound that can be decoded.",

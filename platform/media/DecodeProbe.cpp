@@ -1,7 +1,10 @@
 #include "platform/media/DecodeProbe.h"
 
+#include <string>
+
 #include "platform/media/FfmpegLog.h"
 #include "platform/media/FfmpegPtr.h"
+#include "platform/media/VideoBudget.h"
 
 namespace media {
 
@@ -31,8 +34,20 @@ bool CanDecodeFile(const std::string& path, std::string* reason) {
     if (avformat_open_input(&raw, path.c_str(), nullptr, nullptr) < 0)
         return Refuse(reason, "not a media file FFmpeg can open");
     InputFormatPtr input(raw);
-    if (avformat_find_stream_info(input.get(), nullptr) < 0)
-        return Refuse(reason, "the streams cannot be read");
+    // A video over the budget is not decoded here either; its header size is read before the stream info
+    // forgets it. Cover art is not the video the player would play.
+    for (unsigned i = 0; i < input->nb_streams; ++i) {
+        const AVCodecParameters* header = input->streams[i]->codecpar;
+        if (header->codec_type == AVMEDIA_TYPE_VIDEO &&
+            !(input->streams[i]->disposition & AV_DISPOSITION_ATTACHED_PIC) && header->width > 0 &&
+            header->height > 0 && !FitsVideoBudget(header->width, header->height)) {
+            return Refuse(reason, "pictures of " + std::to_string(header->width) + " x " +
+                                      std::to_string(header->height) + ", over the " +
+                                      std::to_string(kMaxVideoWidth) + " x " +
+                                      std::to_string(kMaxVideoHeight) + " a video may have");
+        }
+    }
+    if (FindBoundedStreamInfo(input.get()) < 0) return Refuse(reason, "the streams cannot be read");
     int index = av_find_best_stream(input.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
     if (index < 0) index = av_find_best_stream(input.get(), AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
     if (index < 0) return Refuse(reason, "no picture or sound stream with a decoder");
@@ -41,6 +56,7 @@ bool CanDecodeFile(const std::string& path, std::string* reason) {
     if (codec == nullptr)
         return Refuse(reason, "no decoder for " + std::string(avcodec_get_name(parameters->codec_id)));
     CodecContextPtr decoder(avcodec_alloc_context3(codec));
+    if (decoder) decoder->max_pixels = kMaxVideoPixels;
     if (!decoder || avcodec_parameters_to_context(decoder.get(), parameters) < 0 ||
         avcodec_open2(decoder.get(), codec, nullptr) < 0)
         return Refuse(reason, "the " + std::string(codec->name) + " decoder does not open");

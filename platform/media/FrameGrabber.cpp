@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "platform/media/MediaPlayer.h"
+#include "platform/media/VideoBudget.h"
 
 namespace media {
 namespace {
@@ -53,16 +54,6 @@ private:
     GrabbedPicture m_picture;
 };
 
-// The largest size within the box that keeps the aspect of width x height (never larger than the video).
-void FitSize(int width, int height, int maxWidth, int maxHeight, int& outWidth, int& outHeight) {
-    outWidth = width;
-    outHeight = height;
-    if (maxWidth <= 0 || maxHeight <= 0 || (width <= maxWidth && height <= maxHeight)) return;
-    const double scale = std::min(double(maxWidth) / width, double(maxHeight) / height);
-    outWidth = std::max(1, int(width * scale + 0.5));
-    outHeight = std::max(1, int(height * scale + 0.5));
-}
-
 }  // namespace
 
 bool GrabPicture(const std::string& path, double seconds, int maxWidth, int maxHeight,
@@ -85,7 +76,7 @@ bool GrabPicture(const std::string& path, double seconds, int maxWidth, int maxH
     }
 
     OpenOptions options;
-    FitSize(width, height, maxWidth, maxHeight, options.width, options.height);
+    FitInBox(width, height, maxWidth, maxHeight, options.width, options.height);
     options.paced = false;
     PictureCatcher catcher(seconds);
     MediaPlayer player;

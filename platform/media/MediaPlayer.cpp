@@ -3,12 +3,13 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <cstring>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/media/FfmpegLog.h"
 #include "platform/media/FfmpegPtr.h"
+#include "platform/media/VideoBudget.h"
 #include "platform/sys/Clock.h"
 #include "platform/sys/Sync.h"
 
@@ -79,7 +80,6 @@ struct MediaPlayer::Session {
     ScaleContextPtr scaler;
     ResampleContextPtr resampler;
     FramePtr decoded = MakeFrame();
-    FramePtr scaled = MakeFrame();
     PacketPtr packet = MakePacket();
     std::vector<std::uint8_t> picture;
     std::vector<std::int16_t> sound;
@@ -87,6 +87,10 @@ struct MediaPlayer::Session {
     int height = 0;
     double length = 0;
     WakeEvent wake;
+    // The player's thread only: the file's name for messages, and whether a picture over the budget has been
+    // reported (once per file, as every later one would say the same).
+    std::string path;
+    bool oversizeReported = false;
 
     // Under the player's lock.
     bool paced = true;
@@ -128,6 +132,8 @@ double NowMs() {
         return false;
     }
     int result = avcodec_parameters_to_context(context.get(), parameters);
+    // The decoder refuses a picture over the budget itself, whatever size the file's header gave.
+    if (parameters->codec_type == AVMEDIA_TYPE_VIDEO) context->max_pixels = kMaxVideoPixels;
     if (result >= 0) result = avcodec_open2(context.get(), codec, nullptr);
     if (result < 0) {
         error = std::string("cannot open the ") + codec->name + " decoder: " + ErrorText(result);
@@ -168,6 +174,16 @@ double NowMs() {
     decoder = std::move(opened);
     resampler = std::move(converter);
     return true;
+}
+
+std::string TooLargeText(const std::string& path, int width, int height) {
+    const std::string limit = std::to_string(kMaxVideoWidth) + " x " + std::to_string(kMaxVideoHeight) +
+                              " (" + std::to_string(kMaxVideoPixels) + " pixels)";
+    if (width <= 0 || height <= 0)
+        return path + ": its pictures are larger than its header says, over the " + limit +
+               " a video may have";
+    return path + ": its pictures are " + std::to_string(width) + " x " + std::to_string(height) +
+           ", larger than the " + limit + " a video may have";
 }
 
 // Only the heard stream is read from the file.
@@ -270,7 +286,7 @@ OpenResult MediaPlayer::Open(const std::string& path, const OpenOptions& options
 
     RouteFfmpegLog();
     auto session = std::make_unique<Session>();
-    if (!session->decoded || !session->scaled || !session->packet) {
+    if (!session->decoded || !session->packet) {
         return fail(OpenResult::BadFile, AVERROR(ENOMEM), "out of memory");
     }
     // Only local files: a name such as "http:..." or "concat:..." in a list must not make FFmpeg fetch from
@@ -283,16 +299,30 @@ OpenResult MediaPlayer::Open(const std::string& path, const OpenOptions& options
     if (result < 0)
         return fail(OpenResult::BadFile, result, "cannot open " + path + ": " + ErrorText(result));
     session->format.reset(raw);
-    result = avformat_find_stream_info(raw, nullptr);
+    // The sizes the header gives: reading the stream info forgets a size whose picture it was not allowed
+    // to decode.
+    std::vector<std::pair<int, int>> headerSizes;
+    for (unsigned i = 0; i < raw->nb_streams; ++i)
+        headerSizes.emplace_back(raw->streams[i]->codecpar->width, raw->streams[i]->codecpar->height);
+    result = FindBoundedStreamInfo(raw);
     if (result < 0)
         return fail(OpenResult::BadFile, result, "cannot read " + path + ": " + ErrorText(result));
 
     std::string why;
     const int video = av_find_best_stream(raw, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-    if (video >= 0 && !(raw->streams[video]->disposition & AV_DISPOSITION_ATTACHED_PIC) &&
-        raw->streams[video]->codecpar->width > 0 && raw->streams[video]->codecpar->height > 0 &&
-        OpenDecoder(raw, video, session->video, why)) {
-        session->videoStream = video;
+    if (video >= 0 && !(raw->streams[video]->disposition & AV_DISPOSITION_ATTACHED_PIC)) {
+        const AVCodecParameters* parameters = raw->streams[video]->codecpar;
+        const auto [headerWidth, headerHeight] = static_cast<std::size_t>(video) < headerSizes.size()
+                                                     ? headerSizes[video]
+                                                     : std::pair<int, int>{0, 0};
+        if (headerWidth > 0 && headerHeight > 0 && !FitsVideoBudget(headerWidth, headerHeight))
+            return fail(OpenResult::TooLarge, AVERROR(ERANGE), TooLargeText(path, headerWidth, headerHeight));
+        // A size in the header that reading the stream info took away: its first picture was refused.
+        if (headerWidth > 0 && headerHeight > 0 && (parameters->width <= 0 || parameters->height <= 0))
+            return fail(OpenResult::TooLarge, AVERROR(ERANGE), TooLargeText(path, 0, 0));
+        if (parameters->width > 0 && parameters->height > 0 && OpenDecoder(raw, video, session->video, why)) {
+            session->videoStream = video;
+        }
     }
     session->rate = options.sampleRate;
     session->channels = options.channels;
@@ -322,10 +352,15 @@ OpenResult MediaPlayer::Open(const std::string& path, const OpenOptions& options
 
     if (session->videoStream >= 0) {
         const AVCodecParameters* parameters = raw->streams[session->videoStream]->codecpar;
-        const bool native = options.width <= 0 || options.height <= 0;
-        session->width = native ? parameters->width : options.width;
-        session->height = native ? parameters->height : options.height;
+        if (options.width <= 0 || options.height <= 0) {
+            FitInBox(parameters->width, parameters->height, options.maxWidth, options.maxHeight,
+                     session->width, session->height);
+        } else {
+            session->width = options.width;
+            session->height = options.height;
+        }
         session->picture.resize(static_cast<std::size_t>(session->width) * session->height * 3);
+        session->path = path;
     }
     if (raw->duration != AV_NOPTS_VALUE && raw->duration > 0) {
         session->length = static_cast<double>(raw->duration) / AV_TIME_BASE;
@@ -676,30 +711,45 @@ void MediaPlayer::Run(Session* first) {
         return true;
     };
 
+    // A picture over the budget is skipped and said once per file; 0 x 0 when the decoder refused it before
+    // telling its size.
+    auto reportOversize = [&](int width, int height) {
+        if (s->oversizeReported) return;
+        s->oversizeReported = true;
+        {
+            std::lock_guard<std::mutex> lock(m_lock);
+            m_lastError = TooLargeText(s->path, width, height) + "; such pictures are skipped";
+        }
+        Report(PlayerStatus::Error, AVERROR(ERANGE));
+    };
+    // A picture the decoder could not decode: the decoders forget the size of one they refuse for its size.
+    auto videoFailed = [&] {
+        const AVCodecContext* decoder = s->video.get();
+        if (!FitsVideoBudget(decoder->width, decoder->height))
+            reportOversize(decoder->width, decoder->height);
+    };
+
     auto handVideo = [&](AVFrame* frame) -> Wait {
         const AVStream* stream = s->format->streams[s->videoStream];
         const double seconds = StreamSeconds(stream, frame->best_effort_timestamp);
         if (seconds >= 0 && skipped(seconds, true)) return Wait::Dropped;
+        // The decoder is bound to the budget; a decoder that does not keep to it is not followed.
+        if (!FitsVideoBudget(frame->width, frame->height)) {
+            reportOversize(frame->width, frame->height);
+            return Wait::Dropped;
+        }
         SwsContext* scaler = sws_getCachedContext(
             s->scaler.release(), frame->width, frame->height, static_cast<AVPixelFormat>(frame->format),
             s->width, s->height, AV_PIX_FMT_BGR24, SWS_BILINEAR, nullptr, nullptr, nullptr);
         s->scaler.reset(scaler);
         if (!scaler) return Wait::Dropped;
-        AVFrame* out = s->scaled.get();
-        if (out->width != s->width || out->height != s->height || !out->data[0]) {
-            av_frame_unref(out);
-            out->width = s->width;
-            out->height = s->height;
-            out->format = AV_PIX_FMT_BGR24;
-            if (av_frame_get_buffer(out, 0) < 0) return Wait::Dropped;
-        }
-        sws_scale(scaler, frame->data, frame->linesize, 0, frame->height, out->data, out->linesize);
-        // The pipeline's rows are packed and bottom-up.
-        const std::size_t row = static_cast<std::size_t>(s->width) * 3;
-        for (int y = 0; y < s->height; ++y) {
-            std::memcpy(s->picture.data() + row * (s->height - 1 - y), out->data[0] + y * out->linesize[0],
-                        row);
-        }
+        // The pipeline's rows are packed and bottom-up: the scaler writes them from the last row upwards, so
+        // that no second picture of the handed-out size is kept.
+        const int row = s->width * 3;
+        std::uint8_t* const bottomUp[4] = {
+            s->picture.data() + static_cast<std::size_t>(row) * (s->height - 1), nullptr, nullptr, nullptr};
+        const int strides[4] = {-row, 0, 0, 0};
+        sws_scale(scaler, frame->data, frame->linesize, 0, frame->height, bottomUp, strides);
         if (clocked(ReadClock(s->rate))) {
             // The picture waits in the queue while the file is read on for the sound the clock needs to move;
             // with the queue full, the oldest is waited for.
@@ -772,7 +822,10 @@ void MediaPlayer::Run(Session* first) {
     auto drain = [&](AVCodecContext* decoder, bool video) -> Wait {
         for (;;) {
             const int result = avcodec_receive_frame(decoder, s->decoded.get());
-            if (result < 0) return Wait::Due;
+            if (result < 0) {
+                if (video && result != AVERROR(EAGAIN) && result != AVERROR_EOF) videoFailed();
+                return Wait::Due;
+            }
             const Wait wait = video ? handVideo(s->decoded.get()) : handAudio(s->decoded.get());
             av_frame_unref(s->decoded.get());
             if (wait == Wait::Closed) return wait;
@@ -913,7 +966,10 @@ void MediaPlayer::Run(Session* first) {
         }
         Wait wait = Wait::Due;
         if (packet->stream_index == s->videoStream) {
-            if (avcodec_send_packet(s->video.get(), packet) >= 0) wait = drain(s->video.get(), true);
+            if (avcodec_send_packet(s->video.get(), packet) >= 0)
+                wait = drain(s->video.get(), true);
+            else
+                videoFailed();
         } else if (packet->stream_index == s->audioStream) {
             if (avcodec_send_packet(s->audio.get(), packet) >= 0) wait = drain(s->audio.get(), false);
         }

@@ -53,6 +53,7 @@ enum class OpenResult {
     BadParameter,  // empty path
     BadFile,       // missing, unreadable, or not a media file
     NotPlayable,   // no stream that can be decoded
+    TooLarge,      // the video's pictures are larger than the program decodes (VideoBudget.h)
 };
 
 class IMediaEvents {
@@ -92,6 +93,10 @@ struct OpenOptions {
     // Picture size handed out; 0 x 0 keeps the video's own size (either 0 means both).
     int width = 0;
     int height = 0;
+    // When the video's own size is kept: a video larger than maxWidth x maxHeight is handed out at the
+    // largest size within it that keeps its shape, scaled as it is decoded (0 x 0: no box).
+    int maxWidth = 0;
+    int maxHeight = 0;
     // False: frames and sound are handed out as fast as they are decoded (for converters and tests).
     bool paced = true;
     bool loop = false;
@@ -123,7 +128,9 @@ public:
     void AudioClockMoved();
 
     // Closes what is open, reports Opening, and opens path (UTF-8; only local files are read). On failure the
-    // player stays closed, the reason is in LastError, and Error is reported with the FFmpeg code.
+    // player stays closed, the reason is in LastError, and Error is reported with the FFmpeg code. A video
+    // whose pictures are over the budget of VideoBudget.h is refused (TooLarge), sound or not; a picture over
+    // it found while playing (the header understated it) is skipped, and Error is reported once per file.
     [[nodiscard]] OpenResult Open(const std::string& path, const OpenOptions& options);
     // Starts or resumes playback; after the end it starts again from the beginning. False when nothing is
     // open.

@@ -20,13 +20,25 @@ extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 
 namespace testing_support {
 
-long ResidentKb(pid_t pid) {
+namespace {
+
+long StatusKb(pid_t pid, const std::string& field) {
     std::ifstream status(pid == 0 ? std::string("/proc/self/status")
                                   : "/proc/" + std::to_string(pid) + "/status");
     for (std::string line; std::getline(status, line);) {
-        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+        if (line.rfind(field, 0) == 0) return std::stol(line.substr(field.size()));
     }
     return -1;
+}
+
+}  // namespace
+
+long ResidentKb(pid_t pid) {
+    return StatusKb(pid, "VmRSS:");
+}
+
+long PeakResidentKb(pid_t pid) {
+    return StatusKb(pid, "VmHWM:");
 }
 
 std::size_t LiveHeapBytes() {

@@ -11,6 +11,9 @@ namespace testing_support {
 
 // The resident set of the process in kB; this process when pid is 0. -1 when the process is gone.
 long ResidentKb(pid_t pid = 0);
+// The largest resident set the process has had since it started (VmHWM) in kB, so that a short peak is seen
+// without sampling; -1 when the process is gone.
+long PeakResidentKb(pid_t pid = 0);
 // The bytes this process has allocated from the heap and not freed.
 std::size_t LiveHeapBytes();
 

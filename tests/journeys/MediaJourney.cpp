@@ -2,13 +2,18 @@
 // plays, and a media file chosen on the media source's page takes the camera's frames over; its pictures keep
 // coming while the song plays, and a wide file keeps its shape inside the camera's 4:3 picture. After a
 // restart both pages still list what the user picked. Left for another source, the media file stops, and the
-// media bar's stop button stops it.
+// media bar's stop button stops it. A file whose picture is far larger than any video is refused, as the
+// media source and as a song, without the memory its picture would take.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
+#include <thread>
 
 #include "platform/image/ImageEncoder.h"
 #include "platform/image/ImageView.h"
+#include "tests/common/PictureClip.h"
+#include "tests/common/ResidentMemory.h"
 #include "tests/common/TestClip.h"
 #include "tests/journeys/MySongs.h"
 #include "tests/journeys/SkinPlace.h"
@@ -137,6 +142,42 @@ protected:
         const Picture later = studio.User().Shot(bar);
         SaveShot(later, "bar-later");
         EXPECT_LT(later.DifferenceFrom(stopped), 0.002) << after << ": the media bar counts on";
+    }
+
+    // Waits until the program's log (its day files under the program folder) has count lines with text.
+    bool LogSays(const std::string& text, int count, std::chrono::milliseconds limit) {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        for (;;) {
+            std::error_code ignored;
+            int found = 0;
+            for (const auto& entry :
+                 std::filesystem::directory_iterator(studio.App().bin() / "Log", ignored)) {
+                std::ifstream file(entry.path(), std::ios::binary);
+                for (std::string line; std::getline(file, line);) {
+                    if (line.find(text) == std::string::npos) continue;
+                    if (++found == count) {
+                        std::printf("log: %s\n", line.c_str());
+                        return true;
+                    }
+                }
+            }
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            // The log is a plain file: looked at again after a short pause.
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+
+    // The program's word that a file cannot be played: its notice comes, the log says why (its refusal line
+    // number refusal), and its OK button (centred along its bottom) closes it.
+    void ExpectRefused(const std::string& as, int refusal) {
+        const std::optional<ShownWindow> notice =
+            studio.User().WaitForTitle("提示", std::chrono::seconds(60));
+        ASSERT_TRUE(notice) << as << ": no word that the file is refused\n" << studio.Program().Output();
+        SaveShot(studio.User().SettledShot(), "refused-" + as);
+        EXPECT_TRUE(LogSays("16000 x 16000", refusal, std::chrono::seconds(10)))
+            << as << ": the log does not say why";
+        studio.User().Click(notice->CentreX(), notice->y + notice->height - 30);
+        ASSERT_TRUE(studio.User().WaitUntilHidden(notice->id)) << as << ": the notice stays after OK";
     }
 
     // The camera's last frame of a short read.
@@ -283,6 +324,49 @@ TEST_F(MediaJourney, LeavingTheMediaSourceStopsTheMediaFile) {
     ExpectPlaying(bar, stopped, "the bar's play button");
     ASSERT_TRUE(studio.ClickSkin(kBarIni, "BT_MEDIASTOP", bar));
     ExpectStopped(bar, stopped, "after the bar's stop button");
+    studio.ExpectCleanStop();
+}
+
+// A Matroska file of some 30 KB holding one 16000 x 16000 picture (768 MB once decoded as the camera's 24-bit
+// pictures) is picked as the media source and then played as a song of the user's own. Each time the program
+// says it cannot play the file and its log says why, the camera runs on, and the program's peak memory grows
+// by no more than a fraction of one such picture.
+TEST_F(MediaJourney, AFileOfAHugePictureIsRefusedWithoutTheMemoryItWouldTake) {
+    const std::filesystem::path huge = files / "huge.mkv";
+    std::string error;
+    ASSERT_TRUE(testing_support::WritePictureClip(huge.string(), 16000, 16000, {{16000, 16000}}, &error))
+        << error;
+    ASSERT_TRUE(studio.Launch()) << studio.Failure();
+    const std::optional<ShownWindow> main = studio.Greet();
+    ASSERT_TRUE(main) << studio.Program().Output();
+    MySongs mySongs(studio);
+    ASSERT_TRUE(mySongs.Open(*main));
+    const long peakBefore = testing_support::PeakResidentKb(studio.Program().Pid());
+
+    ASSERT_TRUE(studio.ClickSkin("RightDlgRes/RightMenuDlgSkin.ini", "BT_SOURCE", mySongs.TabBar()));
+    page = studio.RightPanel(mySongs.TabBar());
+    ASSERT_TRUE(studio.ClickSkin(kPageIni, "BT_MEDIAPLAY", page));
+    PressPanelButton(0);
+    ChooseFile(huge);
+    ExpectRefused("media-source", 1);
+    const long peakAsMedia = testing_support::PeakResidentKb(studio.Program().Pid());
+
+    ASSERT_TRUE(mySongs.Open(*main));
+    const std::string added = mySongs.Add(huge);
+    ASSERT_TRUE(added.empty()) << added;
+    const Place row = mySongs.Row(0);
+    studio.User().DoubleClick(row.x + 60, row.CentreY());
+    ExpectRefused("song", 2);
+    const long peakAsSong = testing_support::PeakResidentKb(studio.Program().Pid());
+
+    const ReaderRun run = studio.ReadFrames(10, 20);
+    EXPECT_GE(run.frames, 10) << "the camera stopped\n" << run.output;
+    std::printf(
+        "peak resident set: %ld kB at the start, %ld kB after the media source, %ld kB after the song\n",
+        peakBefore, peakAsMedia, peakAsSong);
+    // One decoded picture of the file would be 750 MB; what the refusals cost stays far below it.
+    constexpr long kPeakGrowthLimitKb = 200 * 1024;
+    EXPECT_LT(peakAsSong - peakBefore, kPeakGrowthLimitKb) << "the refused file still took the memory";
     studio.ExpectCleanStop();
 }
 
