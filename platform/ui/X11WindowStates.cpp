@@ -118,12 +118,14 @@ bool TakeWindowManagerPlace(X11Backend::Impl& m, HWND hwnd, RECT& placed) {
     }
     if (!w.fixedSize || (placed.right - placed.left == width && placed.bottom - placed.top == height))
         return true;
-    // The whole screen for a window that did not ask for it is a full screen on its way, whose state a
-    // window manager may set only after the window has its size: taken back at once, the window staying
-    // where it was rather than at the screen's corner.
+    // The whole screen for a window that did not ask for it, and larger than the window, is a full screen
+    // on its way, whose state a window manager may set only after the window has its size: taken back at
+    // once, the window staying where it was rather than at the screen's corner. (A window larger than the
+    // screen that the window manager keeps inside it only shrinks.)
     const bool wholeScreen = placed.left <= 0 && placed.top <= 0 &&
                              placed.right >= DisplayWidth(m.display, m.screen) &&
-                             placed.bottom >= DisplayHeight(m.display, m.screen);
+                             placed.bottom >= DisplayHeight(m.display, m.screen) &&
+                             (placed.right - placed.left > width || placed.bottom - placed.top > height);
     if ((wholeScreen && !w.fullscreen) || UnaskedState(m, w) != Unasked::Nothing) {
         UndoState(m, w, own, true);
         return false;
