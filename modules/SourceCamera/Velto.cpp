@@ -226,7 +226,8 @@ void CCameraSource::PaintPanel(HDC dc, const RECT& client) {
     {
         std::lock_guard<std::mutex> lock(m_lock);
         if (m_devices.empty()) {
-            notice = L"没有找到摄像头。\n请连接摄像头后再点“摄像头”，或改用图片、媒体文件。";
+            notice =
+                L"没有找到摄像头。\n请连接摄像头后再点预览画面下方的“打开摄像头”按钮，或改用图片、媒体文件。";
         } else {
             notice = L"摄像头：" + text::Utf8ToWide(m_devices.front().name);
         }

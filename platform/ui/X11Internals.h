@@ -267,8 +267,8 @@ void SetMotifHints(X11Backend::Impl& m, XWin& w, bool ownFrame, bool fixedSize);
 void SetSizeHints(X11Backend::Impl& m, const XWin& w, const RECT& rect);
 // Called on the event thread without Impl::mutex held. Whether the window takes a place the
 // window manager gave it (ConfigureNotify), adjusted in placed: a window the user may not resize keeps its
-// size, and a maximise that came anyway is undone; a full-screen window keeps the whole screen while the
-// window manager has yet to make it full screen.
+// size, and a maximise or a full screen the program did not ask for that came anyway is undone; a full-screen
+// window keeps the whole screen while the window manager has yet to make it full screen.
 [[nodiscard]] bool TakeWindowManagerPlace(X11Backend::Impl& m, HWND hwnd, RECT& placed);
 // X11Backend.cpp, with Impl::mutex held: a request about the window to the window manager, sent to the root
 // as a client message of its type (_NET_WM_STATE, _NET_ACTIVE_WINDOW, _NET_WM_MOVERESIZE ...) with its items.
@@ -277,8 +277,8 @@ void AskWindowManager(X11Backend::Impl& m, Window window, Atom type, const std::
 // (_NET_ACTIVE_WINDOW) as of the time given, or as a request of the user's last press in one of our windows
 // (CurrentTime).
 void RequestActivation(X11Backend::Impl& m, XWin& w, Time time = CurrentTime);
-// The window manager changed the window's _NET_WM_STATE: a maximise of a window the user may not resize is
-// undone. Event thread, without Impl::mutex held.
+// The window manager changed the window's _NET_WM_STATE: a maximise of a window the user may not resize, or a
+// full screen the program did not ask for, is undone. Event thread, without Impl::mutex held.
 void KeepWindowStates(X11Backend::Impl& m, HWND hwnd);
 
 }  // namespace ui::x11

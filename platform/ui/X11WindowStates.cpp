@@ -1,6 +1,6 @@
 // The X11 backend's side of the window manager's states: what a window tells it it may do (size hints: a
 // window the user may not resize is neither resized nor maximised), and how a state the window manager gives
-// anyway is answered (a maximise undone).
+// anyway is answered (a maximise, or a full screen the program did not ask for, undone).
 #include <algorithm>
 #include <mutex>
 #include <vector>
@@ -17,29 +17,44 @@ namespace {
 
 constexpr long kMotifDecorations = 2;  // _MOTIF_WM_HINTS's flag for the decorations field
 
-// Whether the window's _NET_WM_STATE holds a maximised state. Event thread, without Impl::mutex held.
-bool Maximized(X11Backend::Impl& m, Window window) {
+// A state the window manager gave a window of a fixed size that the program did not ask for.
+enum class Unasked { Nothing, Maximize, FullScreen };
+
+// Which such state the window's _NET_WM_STATE holds: a maximise, or a full screen while the window is not
+// shown full screen (fullscreen: whether the program asked for it). Event thread, without Impl::mutex held.
+Unasked UnaskedState(X11Backend::Impl& m, Window window, bool fullscreen) {
     m.MayWait();
     const std::vector<long> states = LongsProperty(m.display, window, m.atoms.netWmState, XA_ATOM, 64);
     m.Wake();  // the reply may have brought events along
-    return std::any_of(states.begin(), states.end(), [&](long state) {
-        return static_cast<Atom>(state) == m.atoms.netWmStateMaximizedVert ||
-               static_cast<Atom>(state) == m.atoms.netWmStateMaximizedHorz;
-    });
+    Unasked found = Unasked::Nothing;
+    for (const long state : states) {
+        const Atom atom = static_cast<Atom>(state);
+        if (atom == m.atoms.netWmStateMaximizedVert || atom == m.atoms.netWmStateMaximizedHorz)
+            return Unasked::Maximize;
+        if (atom == m.atoms.netWmStateFullscreen && !fullscreen) found = Unasked::FullScreen;
+    }
+    return found;
 }
 
-// Takes the maximise back and puts the window where the window system has it. With Impl::mutex held.
-void UndoMaximize(X11Backend::Impl& m, XWin& w, const RECT& own) {
-    // _NET_WM_STATE_REMOVE (0) of both, from a normal application (1).
+// Asks the window manager to take the maximise and the full screen back, and with move puts the window where
+// the window system has it. With Impl::mutex held.
+void UndoState(X11Backend::Impl& m, XWin& w, const RECT& own, bool move) {
+    // _NET_WM_STATE_REMOVE (0) of both maximised states, then of the full screen, from a normal application
+    // (1).
     AskWindowManager(m, w.id, m.atoms.netWmState,
                      {0, static_cast<long>(m.atoms.netWmStateMaximizedVert),
                       static_cast<long>(m.atoms.netWmStateMaximizedHorz), 1});
-    w.rect = own;
-    if (w.requested.size() >= 16) w.requested.erase(w.requested.begin());
-    w.requested.push_back(own);
-    XMoveResizeWindow(m.display, w.id, own.left, own.top,
-                      static_cast<unsigned>(std::max<LONG>(1, own.right - own.left)),
-                      static_cast<unsigned>(std::max<LONG>(1, own.bottom - own.top)));
+    if (!w.fullscreen)
+        AskWindowManager(m, w.id, m.atoms.netWmState,
+                         {0, static_cast<long>(m.atoms.netWmStateFullscreen), 0, 1});
+    if (move) {
+        w.rect = own;
+        if (w.requested.size() >= 16) w.requested.erase(w.requested.begin());
+        w.requested.push_back(own);
+        XMoveResizeWindow(m.display, w.id, own.left, own.top,
+                          static_cast<unsigned>(std::max<LONG>(1, own.right - own.left)),
+                          static_cast<unsigned>(std::max<LONG>(1, own.bottom - own.top)));
+    }
     XFlush(m.display);
 }
 
@@ -115,10 +130,18 @@ bool TakeWindowManagerPlace(X11Backend::Impl& m, HWND hwnd, RECT& placed) {
     }
     if (!fixedSize || (placed.right - placed.left == width && placed.bottom - placed.top == height))
         return true;
-    if (Maximized(m, id)) {
+    // The whole screen for a window that did not ask for it, and larger than the window, is a full screen
+    // on its way, whose state a window manager may set only after the window has its size: taken back at
+    // once, the window staying where it was rather than at the screen's corner. (A window larger than the
+    // screen that the window manager keeps inside it only shrinks.)
+    const bool wholeScreen = placed.left <= 0 && placed.top <= 0 &&
+                             placed.right >= DisplayWidth(m.display, m.screen) &&
+                             placed.bottom >= DisplayHeight(m.display, m.screen) &&
+                             (placed.right - placed.left > width || placed.bottom - placed.top > height);
+    if ((wholeScreen && !fullscreen) || UnaskedState(m, id, fullscreen) != Unasked::Nothing) {
         std::lock_guard lock(m.mutex);
         auto it = m.windows.find(hwnd);
-        if (!m.Gone() && it != m.windows.end() && it->second.id == id) UndoMaximize(m, it->second, own);
+        if (!m.Gone() && it != m.windows.end() && it->second.id == id) UndoState(m, it->second, own, true);
         return false;
     }
     // Another size, not a maximise (a window manager kept a big window inside the screen): the place is
@@ -132,17 +155,24 @@ void KeepWindowStates(X11Backend::Impl& m, HWND hwnd) {
     RECT own{};
     if (!GetWindowRect(hwnd, &own)) return;
     Window id = 0;
+    bool fullscreen = false;
     {
         std::lock_guard lock(m.mutex);
         if (m.Gone()) return;
         auto it = m.windows.find(hwnd);
         if (it == m.windows.end() || !it->second.fixedSize || it->second.overrideRedirect) return;
         id = it->second.id;
+        fullscreen = it->second.fullscreen;
     }
-    if (!Maximized(m, id)) return;
+    const Unasked state = UnaskedState(m, id, fullscreen);
+    if (state == Unasked::Nothing) return;
     std::lock_guard lock(m.mutex);
     auto it = m.windows.find(hwnd);
-    if (!m.Gone() && it != m.windows.end() && it->second.id == id) UndoMaximize(m, it->second, own);
+    if (m.Gone() || it == m.windows.end() || it->second.id != id) return;
+    // A window manager that kept the window's size for a full screen may have moved it to the screen's corner
+    // before it set the state, and the window took that place: taken back, the full screen ends where the
+    // window manager had the window before it (a size that is not the window's is refused as it comes).
+    UndoState(m, it->second, own, state == Unasked::Maximize);
 }
 
 }  // namespace ui::x11

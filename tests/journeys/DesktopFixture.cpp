@@ -45,6 +45,10 @@ std::optional<Place> DesktopFixture::Caption(const std::string& button) const {
 
 bool DesktopFixture::ClickToBringTheStudioBack() {
     XUser& user = studio.User();
+    // kwin hides the tab bar a moment after another program became the active one, not with it: a click
+    // meanwhile would land where the tab bar no longer is.
+    if (studio.WindowManager() == WindowManagerKind::Kwin)
+        (void)user.WaitUntilHidden(tabs.id, std::chrono::seconds(5));
     const std::optional<ShownWindow> bar = user.Find(tabs.id);
     if (bar && bar->viewable) {
         user.Click(bar->x + bar->width - 20, bar->y + bar->height - 20);

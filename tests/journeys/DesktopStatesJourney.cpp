@@ -1,5 +1,6 @@
 // The window states a desktop asks of the program, as a user meets them there: a maximise from the taskbar's
-// menu leaves the main window's layout whole with the tab bar docked beside it; the preview's full screen
+// menu, or a full screen another program asks for, leaves the main window's layout whole with the tab bar
+// docked beside it; the preview's full screen
 // covers the panel and comes back with Esc; the caption's ✕, Alt+F4 and
 // the taskbar's Close put the window away alike, to the tray where there is one and to
 // the taskbar where there is none. Checks are of the screen's pixels, the window tree and the states the
@@ -40,48 +41,72 @@ protected:
         LaunchAndGreet();
     }
 
-    // The main window at the place and size it had at the start, and not maximised to the window manager.
+    // The main window at the place and size it had at the start, and neither maximised nor full screen to the
+    // window manager.
     std::optional<ShownWindow> MainAsItWas(std::chrono::milliseconds limit = std::chrono::seconds(10)) {
         return studio.User().WaitFor(
             [&](const ShownWindow& w) {
-                return w.viewable && w.id == main->id && w.x == main->x && w.y == main->y &&
-                       w.width == main->width && w.height == main->height &&
-                       !Holds(studio.User().States(w.id), "_NET_WM_STATE_MAXIMIZED_VERT") &&
-                       !Holds(studio.User().States(w.id), "_NET_WM_STATE_MAXIMIZED_HORZ");
+                if (!w.viewable || w.id != main->id || w.x != main->x || w.y != main->y ||
+                    w.width != main->width || w.height != main->height)
+                    return false;
+                const std::vector<std::string> states = studio.User().States(w.id);
+                return !Holds(states, "_NET_WM_STATE_MAXIMIZED_VERT") &&
+                       !Holds(states, "_NET_WM_STATE_MAXIMIZED_HORZ") &&
+                       !Holds(states, "_NET_WM_STATE_FULLSCREEN");
             },
             limit);
     }
 };
 
-const std::vector<std::string> kMaximised{"_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ"};
-
-TEST_F(DesktopStatesJourney, AMaximiseAskedByTheDesktopKeepsTheLayoutAndTheDockedTabBar) {
+// A state the program did not ask for, asked of the desktop by someone else: a maximise from the taskbar's
+// menu (wmctrl -b add,maximized_vert,maximized_horz does the same), or a full screen from a pager or another
+// program's request (_NET_WM_STATE to the root for our main window), added or toggled. A window manager that
+// reads the size hints and the allowed actions leaves the window alone; one that carries it out anyway sees
+// it taken back. Either way the layout stays whole: the main window where it was, as big as it was, with the
+// same picture, and the tab bar docked beside it; asked back, nothing moves.
+TEST_F(DesktopStatesJourney, AMaximiseOrAFullScreenAskedByTheDesktopKeepsTheLayoutAndTheDockedTabBar) {
+    using Change = XUser::StateChange;
+    struct Case {
+        const char* name;
+        std::vector<std::string> states;
+        Change ask;
+        Change back;
+    };
+    const Case cases[] = {
+        {"maximise",
+         {"_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ"},
+         Change::Add,
+         Change::Remove},
+        {"full-screen", {"_NET_WM_STATE_FULLSCREEN"}, Change::Add, Change::Remove},
+        {"full-screen-toggled", {"_NET_WM_STATE_FULLSCREEN"}, Change::Toggle, Change::Toggle},
+    };
     XUser& user = studio.User();
     const Picture before = user.SettledShot(*main);
-    // As the taskbar's menu asks it (wmctrl -b add,maximized_vert,maximized_horz does the same).
-    user.RequestStates(main->id, kMaximised, true);
-    // A window manager that reads the size hints leaves the window alone; one that maximises it anyway sees
-    // the maximise taken back. Either way the window is where it was, as big as it was.
-    const std::optional<ShownWindow> changed = user.WaitFor(
-        [&](const ShownWindow& w) {
-            return w.id == main->id && (w.width != main->width || w.height != main->height ||
-                                        Holds(user.States(main->id), kMaximised[0]));
-        },
-        std::chrono::seconds(3));
-    std::printf("the window manager %s the maximise\n", changed ? "carried out" : "refused");
-    const std::optional<ShownWindow> kept = MainAsItWas();
-    SaveShot(user.SettledShot(), "after-maximise");
-    ASSERT_TRUE(kept) << "the main window is not back at its place and size, or stays maximised: "
-                      << Names(user.TopLevels());
-    EXPECT_TRUE(DockedTabBar(*kept)) << "the tab bar left the main window: " << Names(user.TopLevels());
-    // Its content where it was: the same picture, not one in the corner of a bigger window.
-    EXPECT_LT(user.SettledShot(*kept).DifferenceFrom(before), 0.05) << "the main window's layout changed";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        user.RequestStates(main->id, c.states, c.ask);
+        const std::optional<ShownWindow> changed = user.WaitFor(
+            [&](const ShownWindow& w) {
+                return w.id == main->id && (w.width != main->width || w.height != main->height ||
+                                            Holds(user.States(main->id), c.states[0]));
+            },
+            std::chrono::seconds(3));
+        std::printf("%s: the window manager %s\n", c.name,
+                    changed ? "carried it out" : "refused it, or it was taken back at once");
+        const std::optional<ShownWindow> kept = MainAsItWas();
+        SaveShot(user.SettledShot(), std::string("after-") + c.name);
+        ASSERT_TRUE(kept) << "the main window is not back at its place and size, or keeps the state: "
+                          << Names(user.TopLevels());
+        EXPECT_TRUE(DockedTabBar(*kept)) << "the tab bar left the main window: " << Names(user.TopLevels());
+        // Its content where it was: the same picture, not one in the corner of a bigger window.
+        EXPECT_LT(user.SettledShot(*kept).DifferenceFrom(before), 0.05) << "the main window's layout changed";
 
-    // Taken back by the taskbar's menu: nothing moves.
-    user.RequestStates(main->id, kMaximised, false);
-    const std::optional<ShownWindow> still = MainAsItWas();
-    ASSERT_TRUE(still) << "the main window moved: " << Names(user.TopLevels());
-    EXPECT_TRUE(DockedTabBar(*still)) << "the tab bar left the main window: " << Names(user.TopLevels());
+        // Asked back as it was asked: nothing moves.
+        user.RequestStates(main->id, c.states, c.back);
+        const std::optional<ShownWindow> still = MainAsItWas();
+        ASSERT_TRUE(still) << "the main window moved: " << Names(user.TopLevels());
+        EXPECT_TRUE(DockedTabBar(*still)) << "the tab bar left the main window: " << Names(user.TopLevels());
+    }
     studio.ExpectCleanStop();
 }
 

@@ -159,13 +159,18 @@ enable-animations=false
 )";
 
 // kwin: its own defaults (click to focus and raise, Breeze's frames, Alt+F4 through the desktop's shortcut
-// daemon) but one desktop, no compositor, and no tiling, maximising or switching at the screen's edges.
+// daemon) but one desktop, no compositor, no tiling, maximising or switching at the screen's edges, and no
+// snapping to the screen's edges or to other windows, so that a window dragged lands where the hand let go of
+// it (a main window would otherwise snap to its own tab bar as it follows).
 constexpr const char* kKwinSettings = R"([Compositing]
 Enabled=false
 [Desktops]
 Number=1
 Rows=1
 [Windows]
+BorderSnapZone=0
+CenterSnapZone=0
+WindowSnapZone=0
 ElectricBorderMaximize=false
 ElectricBorderTiling=false
 ElectricBorders=0

@@ -215,7 +215,16 @@ TEST_F(EffectsJourney, AnEffectFromEachPageChangesTheCameraFramesAndClearingBrin
             WaitForPreview([&](const Picture& p) { return p.DifferenceFrom(plainPreview) > kChanged; });
         SaveShot(studio.User().Shot(), std::string("with-") + choice.name);
         EXPECT_GT(changed.DifferenceFrom(plainPreview), kChanged) << "the preview did not change";
-        const Picture frame = CameraFrame();
+        // An effect that changes by itself (a colour cycling through the original one, about two seconds
+        // round) may show the plain picture at the moment looked at: then the camera's frames are watched
+        // over the cycle, and the one that differs most from the plain picture is the one looked at.
+        Picture frame = CameraFrame();
+        if (frame.DifferenceFrom(plain) <= kChanged) {
+            const ReaderRun run = studio.Read(3, true);
+            EXPECT_GT(run.frames, 0) << run.output;
+            for (Picture& seen : Studio::Frames(run))
+                if (seen.DifferenceFrom(plain) > frame.DifferenceFrom(plain)) frame = std::move(seen);
+        }
         SaveShot(frame, std::string("camera-with-") + choice.name);
         EXPECT_GT(frame.DifferenceFrom(plain), kChanged) << "the camera's frames did not change";
 

@@ -364,10 +364,10 @@ void XUser::RequestActivation(unsigned long id) {
     Sync();
 }
 
-void XUser::RequestStates(unsigned long id, const std::vector<std::string>& states, bool add) {
+void XUser::RequestStates(unsigned long id, const std::vector<std::string>& states, StateChange change) {
     Display* display = Dpy(m_display);
-    // _NET_WM_STATE_ADD (1) or _NET_WM_STATE_REMOVE (0), up to two states, from a pager or taskbar (2).
-    std::array<long, 5> items{add ? 1 : 0, 0, 0, 2, 0};
+    // _NET_WM_STATE_REMOVE (0), _ADD (1) or _TOGGLE (2), up to two states, from a pager or taskbar (2).
+    std::array<long, 5> items{static_cast<long>(change), 0, 0, 2, 0};
     for (std::size_t i = 0; i < states.size() && i < 2; ++i)
         items[1 + i] = static_cast<long>(XInternAtom(display, states[i].c_str(), False));
     AskWindowManager(display, id, "_NET_WM_STATE", items);

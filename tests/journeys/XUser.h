@@ -71,10 +71,11 @@ public:
     std::vector<ShownWindow> DockedIcons();
     // Asks the window manager to bring the window up and focus it, as a taskbar does (_NET_ACTIVE_WINDOW).
     void RequestActivation(unsigned long id);
-    // Asks the window manager to add (or remove) states of the window as a taskbar's menu does
-    // (_NET_WM_STATE with the states' names: "_NET_WM_STATE_MAXIMIZED_VERT" ...), and to close it as a
+    // Asks the window manager to remove, add or toggle states of the window as a taskbar's menu or a pager
+    // does (_NET_WM_STATE with the states' names: "_NET_WM_STATE_MAXIMIZED_VERT" ...), and to close it as a
     // taskbar's Close does (_NET_CLOSE_WINDOW, which the window manager turns into WM_DELETE_WINDOW).
-    void RequestStates(unsigned long id, const std::vector<std::string>& states, bool add);
+    enum class StateChange { Remove = 0, Add = 1, Toggle = 2 };
+    void RequestStates(unsigned long id, const std::vector<std::string>& states, StateChange change);
     void RequestClose(unsigned long id);
     // The names of the window's _NET_WM_STATE, as the window manager last set them.
     std::vector<std::string> States(unsigned long id);

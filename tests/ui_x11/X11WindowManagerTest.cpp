@@ -625,36 +625,69 @@ TEST_F(X11WindowManagerTest, AWindowTheUserMayNotResizeSaysSoAndATaskbarsMaximis
     }
 }
 
-// A window manager that maximises a window the user may not resize anyway (one that reads no hints): the
-// window goes back to its place and size, and the window system never sees another.
-TEST_F(X11WindowManagerTest, AMaximiseThatComesAnywayIsUndone) {
+// A window manager that maximises a window the user may not resize anyway (one that reads no hints), or makes
+// it full screen when another client asks although the program did not: the window goes back to its place and
+// size, and the window system never sees another. A window manager may set the state before the size or
+// after.
+TEST_F(X11WindowManagerTest, AMaximiseOrAFullScreenThatComesAnywayIsUndone) {
     ASSERT_NO_FATAL_FAILURE(OpenBackend());
-    const HWND hwnd = Popup(L"Main", WS_POPUP | WS_VISIBLE, 0, {100, 100, 500, 400}, nullptr);
-    const Window x = XOf(hwnd);
-    Settle();
-    const int sizes = Recorder::Get().Count(hwnd, WM_SIZE);
-    // What such a window manager does, done by hand: the state set and the window made as big as the screen.
-    const Atom states[] = {XInternAtom(m_peer, "_NET_WM_STATE_MAXIMIZED_VERT", False),
-                           XInternAtom(m_peer, "_NET_WM_STATE_MAXIMIZED_HORZ", False)};
-    XChangeProperty(m_peer, x, XInternAtom(m_peer, "_NET_WM_STATE", False), XA_ATOM, 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(states), 2);
-    XMoveResizeWindow(m_peer, x, 0, 0, 1000, 700);
-    XSync(m_peer, False);
-    EXPECT_TRUE(WaitFor([&] {
-        Window root = 0;
-        int gx = 0, gy = 0;
-        unsigned w = 0, h = 0, border = 0, depth = 0;
-        return XGetGeometry(m_peer, x, &root, &gx, &gy, &w, &h, &border, &depth) && gx == 100 && gy == 100 &&
-               w == 400 && h == 300;
-    })) << "the X window stays maximised";
-    RECT r{};
-    GetWindowRect(hwnd, &r);
-    EXPECT_EQ(r.left, 100);
-    EXPECT_EQ(r.top, 100);
-    EXPECT_EQ(r.right, 500);
-    EXPECT_EQ(r.bottom, 400);
-    EXPECT_EQ(Recorder::Get().Count(hwnd, WM_SIZE), sizes) << "the window system saw another size";
-    DestroyWindow(hwnd);
+    const int screenWidth = DisplayWidth(m_peer, DefaultScreen(m_peer));
+    const int screenHeight = DisplayHeight(m_peer, DefaultScreen(m_peer));
+    struct Case {
+        const char* name;
+        std::vector<const char*> states;
+        bool sizeFirst;
+        int width;
+        int height;
+    };
+    const Case cases[] = {
+        {"a maximise", {"_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ"}, false, 1000, 700},
+        {"a full screen, its state set first",
+         {"_NET_WM_STATE_FULLSCREEN"},
+         false,
+         screenWidth,
+         screenHeight},
+        {"a full screen, its size given first",
+         {"_NET_WM_STATE_FULLSCREEN"},
+         true,
+         screenWidth,
+         screenHeight},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const HWND hwnd = Popup(L"Main", WS_POPUP | WS_VISIBLE, 0, {100, 100, 500, 400}, nullptr);
+        const Window x = XOf(hwnd);
+        Settle();
+        const int sizes = Recorder::Get().Count(hwnd, WM_SIZE);
+        // What such a window manager does, done by hand: the state set and the window made as big as it says.
+        std::vector<Atom> states;
+        for (const char* state : c.states) states.push_back(XInternAtom(m_peer, state, False));
+        const auto setState = [&] {
+            XChangeProperty(m_peer, x, XInternAtom(m_peer, "_NET_WM_STATE", False), XA_ATOM, 32,
+                            PropModeReplace, reinterpret_cast<const unsigned char*>(states.data()),
+                            static_cast<int>(states.size()));
+        };
+        if (!c.sizeFirst) setState();
+        XMoveResizeWindow(m_peer, x, 0, 0, static_cast<unsigned>(c.width), static_cast<unsigned>(c.height));
+        if (c.sizeFirst) setState();
+        XSync(m_peer, False);
+        EXPECT_TRUE(WaitFor([&] {
+            Window root = 0;
+            int gx = 0, gy = 0;
+            unsigned w = 0, h = 0, border = 0, depth = 0;
+            return XGetGeometry(m_peer, x, &root, &gx, &gy, &w, &h, &border, &depth) && gx == 100 &&
+                   gy == 100 && w == 400 && h == 300;
+        })) << "the X window keeps the state's place and size";
+        Settle();
+        RECT r{};
+        GetWindowRect(hwnd, &r);
+        EXPECT_EQ(r.left, 100);
+        EXPECT_EQ(r.top, 100);
+        EXPECT_EQ(r.right, 500);
+        EXPECT_EQ(r.bottom, 400);
+        EXPECT_EQ(Recorder::Get().Count(hwnd, WM_SIZE), sizes) << "the window system saw another size";
+        DestroyWindow(hwnd);
+    }
 }
 
 // _ iconifies through the window manager; the taskbar's click (_NET_ACTIVE_WINDOW from the user) brings the
