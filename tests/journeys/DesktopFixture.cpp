@@ -25,7 +25,8 @@ double ShareOf(const Picture& picture, std::uint32_t colour) {
 
 void DesktopFixture::SetUp() {
     if (studio.WindowManager() == WindowManagerKind::Bare)
-        GTEST_SKIP() << "a journey of the desktop: run it with VEXA_JOURNEY_WM=openbox, icewm or xfce";
+        GTEST_SKIP()
+            << "a journey of the desktop: run it with VEXA_JOURNEY_WM=openbox, icewm, xfce, mutter or kwin";
     ASSERT_TRUE(studio.Ready()) << studio.Failure();
 }
 
@@ -40,6 +41,23 @@ void DesktopFixture::LaunchAndGreet() {
 
 std::optional<Place> DesktopFixture::Caption(const std::string& button) const {
     return SkinPlace(studio.Skin("MainDlgRes/skin.ini"), button, *main);
+}
+
+bool DesktopFixture::ClickToBringTheStudioBack() {
+    XUser& user = studio.User();
+    const std::optional<ShownWindow> bar = user.Find(tabs.id);
+    if (bar && bar->viewable) {
+        user.Click(bar->x + bar->width - 20, bar->y + bar->height - 20);
+        return true;
+    }
+    const std::optional<ShownWindow> window = user.Find(main->id);
+    if (!window || !window->viewable) {
+        ADD_FAILURE() << "neither the tab bar nor the main window shows: " << Names(user.TopLevels());
+        return false;
+    }
+    // The preview's right edge, which a single click leaves as it is.
+    user.Click(window->x + window->width - 40, window->y + window->height / 3);
+    return true;
 }
 
 std::optional<ShownWindow> DesktopFixture::DockedTabBar(const ShownWindow& shown) {

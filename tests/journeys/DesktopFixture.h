@@ -33,6 +33,11 @@ protected:
     void LaunchAndGreet();
     // A button of the main window's caption, at its place on the screen.
     std::optional<Place> Caption(const std::string& button) const;
+    // Clicks where the user brings the studio back in front of another program: the tab bar, or the main
+    // window's preview where the desktop hides the panels of a program that is not active (kwin hides an
+    // inactive program's utility windows); false, with the window tree added as a failure, when neither
+    // shows.
+    bool ClickToBringTheStudioBack();
     // The tab bar, once it stands docked beside the main window as shown now: against its right edge, or its
     // left edge where the right side has no room on the screen, top-aligned.
     std::optional<ShownWindow> DockedTabBar(const ShownWindow& shown);

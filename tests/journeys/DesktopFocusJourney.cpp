@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -94,7 +95,15 @@ TEST_F(DesktopFocusJourney, TheScenePanelLeavesAndComesBackWithTheMainWindowAndI
     SaveShot(user.SettledShot(), "restored");
 
     // Iconified by the desktop, the panel comes back with the render band's button. (openbox iconifies an
-    // owned window with the window it belongs to: then the main window is brought back first.)
+    // owned window with the window it belongs to: then the main window is brought back first. mutter offers
+    // no minimise for a window that has no taskbar button of its own: nothing to bring back there.)
+    const std::vector<std::string> actions = user.AllowedActions(scene->id);
+    if (!actions.empty() &&
+        std::find(actions.begin(), actions.end(), "_NET_WM_ACTION_MINIMIZE") == actions.end()) {
+        std::printf("the window manager offers no minimise for the scene panel\n");
+        studio.ExpectCleanStop();
+        return;
+    }
     user.RequestIconify(scene->id);
     ASSERT_TRUE(user.WaitUntilHidden(scene->id)) << "the window manager did not iconify the scene panel";
     if (user.WaitUntilHidden(main->id, std::chrono::seconds(3))) {
@@ -203,7 +212,8 @@ TEST_F(DesktopFocusJourney, ATabBarPulledAwayAndPutBackDocksAgainAndRisesWithThe
     ASSERT_TRUE(moved) << "the window did not follow the drag: " << Names(user.TopLevels());
     EXPECT_TRUE(DockedTabBar(*moved)) << "the tab bar stayed behind: " << Names(user.TopLevels());
 
-    // Another program over the main window; a click on the tab bar brings both of ours forward.
+    // Another program over the main window; a click on the tab bar (or the main window, where the desktop hid
+    // the tab bar) brings both of ours forward.
     const std::string xlogo = testing_support::FindProgram("xlogo");
     VEXA_NEED_INSTALLED(!xlogo.empty(), "xlogo (x11-apps)");
     ChildProcess other;
@@ -211,9 +221,7 @@ TEST_F(DesktopFocusJourney, ATabBarPulledAwayAndPutBackDocksAgainAndRisesWithThe
     ASSERT_TRUE(logo);
     user.RequestActivation(logo->id);
     ASSERT_TRUE(WaitUntilActive(logo->id)) << "the other program is not in front";
-    const std::optional<ShownWindow> bar = user.Find(tabs.id);
-    ASSERT_TRUE(bar);
-    user.Click(bar->x + bar->width - 20, bar->y + bar->height - 20);
+    ASSERT_TRUE(ClickToBringTheStudioBack());
     const Picture seen = user.WaitForPicture(
         *logo, [&](const Picture& p) { return ShareOf(p, kOtherProgramRed) < 0.5; },
         std::chrono::seconds(10));

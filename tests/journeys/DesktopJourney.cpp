@@ -151,8 +151,9 @@ TEST_F(DesktopJourney, AnotherProgramsWindowRaisedOverTheStudioShowsInFrontOfThe
     const std::vector<ShownWindow> order = user.TopLevels();
     EXPECT_GT(StackPlace(order, logo->id), StackPlace(order, tabs.id)) << "the tab bar stays in front";
 
-    // A click on the tab bar brings the studio back in front.
-    user.Click(tabs.x + tabs.width - 20, tabs.y + tabs.height - 20);
+    // A click on the tab bar (or the main window, where the desktop hid the tab bar) brings the studio back
+    // in front.
+    ASSERT_TRUE(ClickToBringTheStudioBack());
     const Picture back = user.WaitForPicture(
         *logo, [&](const Picture& p) { return ShareOf(p, kOtherProgramRed) < 0.5; },
         std::chrono::seconds(10));

@@ -116,8 +116,9 @@ TEST_F(DesktopStatesJourney, ThePreviewsFullScreenCoversThePanelAndEscBringsItBa
     user.DoubleClick(preview.CentreX(), preview.CentreY());
     const std::optional<ShownWindow> full = user.WaitFor(
         [&](const ShownWindow& w) {
-            return w.viewable && w.id != main->id && w.x == 0 && w.y == 0 && w.width == width &&
-                   w.height == height;
+            // Not a window manager's own cover over the screen (mutter's guard window).
+            return w.viewable && !w.overrideRedirect && w.id != main->id && w.x == 0 && w.y == 0 &&
+                   w.width == width && w.height == height;
         },
         std::chrono::seconds(20));
     ASSERT_TRUE(full) << "the preview does not cover the screen: " << Names(user.TopLevels());

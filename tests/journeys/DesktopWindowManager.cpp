@@ -143,9 +143,50 @@ constexpr const char* kXfcePanelSettings = R"(<?xml version="1.0" encoding="UTF-
 </channel>
 )";
 
-// The settings daemon xfce's programs ask for on the session bus: the one service the desktop's private bus
-// may start.
+// mutter: its own defaults (click to focus, new windows focused, a close button on the title bar, Alt+F4) but
+// one workspace, no tiling or maximising at the screen's edges, so that a window dragged there lands where
+// the hand let go of it, and no animations: mutter always composites, and a window it shows, minimises or
+// closes changes on the screen at once rather than over a quarter of a second. Read through GLib's key file
+// settings, never the user's dconf database.
+constexpr const char* kMutterSettings = R"([org/gnome/mutter]
+dynamic-workspaces=false
+edge-tiling=false
+workspaces-only-on-primary=true
+[org/gnome/desktop/wm/preferences]
+num-workspaces=1
+[org/gnome/desktop/interface]
+enable-animations=false
+)";
+
+// kwin: its own defaults (click to focus and raise, Breeze's frames, Alt+F4 through the desktop's shortcut
+// daemon) but one desktop, no compositor, and no tiling, maximising or switching at the screen's edges.
+constexpr const char* kKwinSettings = R"([Compositing]
+Enabled=false
+[Desktops]
+Number=1
+Rows=1
+[Windows]
+ElectricBorderMaximize=false
+ElectricBorderTiling=false
+ElectricBorders=0
+[ElectricBorders]
+Bottom=None
+BottomLeft=None
+BottomRight=None
+Left=None
+Right=None
+Top=None
+TopLeft=None
+TopRight=None
+[org.kde.kdecoration2]
+library=org.kde.breeze
+theme=Breeze
+)";
+
+// The services a desktop's programs ask for on the session bus, the only ones its private bus may start:
+// xfce's settings daemon, and KDE's shortcut daemon through which kwin hears Alt+F4.
 constexpr const char* kXfconfService = "org.xfce.Xfconf.service";
+constexpr const char* kGlobalShortcutsService = "org.kde.kglobalaccel.service";
 
 void Write(const fs::path& path, const char* text) {
     std::ofstream(path, std::ios::binary) << text;
@@ -167,8 +208,12 @@ WindowManagerKind DesktopWindowManager::FromEnvironment() {
     if (std::string(name) == "openbox") return WindowManagerKind::Openbox;
     if (std::string(name) == "icewm") return WindowManagerKind::Icewm;
     if (std::string(name) == "xfce") return WindowManagerKind::Xfce;
+    if (std::string(name) == "mutter") return WindowManagerKind::Mutter;
+    if (std::string(name) == "kwin") return WindowManagerKind::Kwin;
     std::fprintf(stderr,
-                 "VEXA_JOURNEY_WM=%s: not a window manager the journeys know (openbox, icewm, xfce)\n", name);
+                 "VEXA_JOURNEY_WM=%s: not a window manager the journeys know (openbox, icewm, xfce, mutter, "
+                 "kwin)\n",
+                 name);
     return WindowManagerKind::Bare;
 }
 
@@ -180,6 +225,10 @@ const char* DesktopWindowManager::Name(WindowManagerKind kind) {
             return "icewm";
         case WindowManagerKind::Xfce:
             return "xfce";
+        case WindowManagerKind::Mutter:
+            return "mutter";
+        case WindowManagerKind::Kwin:
+            return "kwin";
         case WindowManagerKind::Bare:
             break;
     }
@@ -197,6 +246,12 @@ std::string DesktopWindowManager::Missing(WindowManagerKind kind) {
             break;
         case WindowManagerKind::Xfce:
             programs = {"xfwm4", "xfce4-panel", "dbus-run-session"};
+            break;
+        case WindowManagerKind::Mutter:
+            programs = {"mutter", "dbus-run-session"};
+            break;
+        case WindowManagerKind::Kwin:
+            programs = {"kwin_x11", "kglobalaccel5", "dbus-run-session"};
             break;
         case WindowManagerKind::Bare:
             break;
@@ -229,7 +284,10 @@ bool DesktopWindowManager::Start(WindowManagerKind kind, const std::string& disp
     const std::vector<std::string> command = Command(folder, environment);
     if (command.empty()) return false;
     m_log = folder / (std::string(Name(kind)) + ".log");
-    if (kind == WindowManagerKind::Xfce) m_process.LeadOwnGroup();
+    // A desktop on a session bus of its own starts daemons beside it: all of them end with it, as one group.
+    if (kind == WindowManagerKind::Xfce || kind == WindowManagerKind::Mutter ||
+        kind == WindowManagerKind::Kwin)
+        m_process.LeadOwnGroup();
     if (!m_process.Start(command.front(), {command.begin() + 1, command.end()}, environment, folder, m_log)) {
         m_failure = std::string(Name(kind)) + " did not start: " + m_process.Failure();
         return false;
@@ -260,41 +318,67 @@ std::vector<std::string> DesktopWindowManager::Command(const fs::path& folder, E
             environment.Set("ICEWM_PRIVCFG", preferences.string());
             return {testing_support::FindProgram("icewm")};
         }
-        case WindowManagerKind::Xfce:
-            break;
+        case WindowManagerKind::Xfce: {
+            const fs::path settings = home / ".config" / "xfce4" / "xfconf" / "xfce-perchannel-xml";
+            fs::create_directories(settings);
+            Write(settings / "xfwm4.xml", kXfwmSettings);
+            Write(settings / "xfce4-panel.xml", kXfcePanelSettings);
+            return OnPrivateBus(
+                folder, kXfconfService, environment,
+                {"/bin/sh", "-c",
+                 "xfwm4 --compositor=off --sm-client-disable & xfce4-panel --sm-client-disable "
+                 "& wait"});
+        }
+        case WindowManagerKind::Mutter: {
+            const fs::path settings = home / ".config" / "glib-2.0" / "settings";
+            fs::create_directories(settings);
+            Write(settings / "keyfile", kMutterSettings);
+            environment.Set("GSETTINGS_BACKEND", "keyfile");
+            return OnPrivateBus(
+                folder, nullptr, environment,
+                {testing_support::FindProgram("mutter"), "--x11", "--replace", "--sm-disable"});
+        }
+        case WindowManagerKind::Kwin:
+            Write(home / ".config" / "kwinrc", kKwinSettings);
+            environment.Set("QT_QPA_PLATFORM", "xcb");
+            environment.Set("KWIN_COMPOSE", "N");
+            return OnPrivateBus(folder, kGlobalShortcutsService, environment,
+                                {testing_support::FindProgram("kwin_x11"), "--replace"});
         case WindowManagerKind::Bare:
-            return {};
+            break;
     }
-    const fs::path settings = home / ".config" / "xfce4" / "xfconf" / "xfce-perchannel-xml";
-    fs::create_directories(settings);
-    Write(settings / "xfwm4.xml", kXfwmSettings);
-    Write(settings / "xfce4-panel.xml", kXfcePanelSettings);
-    // The bus starts the settings daemon from the service file the desktop installed, copied alone into a
-    // folder of the journey's.
+    return {};
+}
+
+std::vector<std::string> DesktopWindowManager::OnPrivateBus(const fs::path& folder, const char* service,
+                                                            Environment& environment,
+                                                            const std::vector<std::string>& command) {
+    // The bus starts the one service the desktop needs from the service file its package installed, copied
+    // alone into a folder of the journey's.
     const fs::path services = folder / "services";
     fs::create_directories(services);
-    std::error_code ec;
-    const char* dataFolders = std::getenv("XDG_DATA_DIRS");
-    std::istringstream folders(dataFolders && *dataFolders ? dataFolders : "/usr/local/share:/usr/share");
-    for (std::string data; std::getline(folders, data, ':') && !fs::exists(services / kXfconfService);)
-        fs::copy_file(fs::path(data) / "dbus-1" / "services" / kXfconfService, services / kXfconfService, ec);
-    if (!fs::exists(services / kXfconfService)) {
-        m_failure = std::string("xfce: no ") + kXfconfService + " (xfconf)";
-        return {};
+    if (service != nullptr) {
+        std::error_code ec;
+        const char* dataFolders = std::getenv("XDG_DATA_DIRS");
+        std::istringstream folders(dataFolders && *dataFolders ? dataFolders : "/usr/local/share:/usr/share");
+        for (std::string data; std::getline(folders, data, ':') && !fs::exists(services / service);)
+            fs::copy_file(fs::path(data) / "dbus-1" / "services" / service, services / service, ec);
+        if (!fs::exists(services / service)) {
+            m_failure = std::string(Name(m_kind)) + ": no " + service;
+            return {};
+        }
     }
-    Write(folder / "xfce-bus.conf",
-          testing_support::SessionBus::Configuration(folder / "xfce-bus", {services}).c_str());
+    Write(folder / "desktop-bus.conf",
+          testing_support::SessionBus::Configuration(folder / "desktop-bus", {services}).c_str());
     const fs::path runtime = folder / "run";
     fs::create_directories(runtime);
     chmod(runtime.c_str(), 0700);
     environment.Set("XDG_RUNTIME_DIR", runtime.string());
     environment.Set("NO_AT_BRIDGE", "1");
-    return {testing_support::FindProgram("dbus-run-session"),
-            "--config-file=" + (folder / "xfce-bus.conf").string(),
-            "--",
-            "/bin/sh",
-            "-c",
-            "xfwm4 --compositor=off --sm-client-disable & xfce4-panel --sm-client-disable & wait"};
+    std::vector<std::string> line = {testing_support::FindProgram("dbus-run-session"),
+                                     "--config-file=" + (folder / "desktop-bus.conf").string(), "--"};
+    line.insert(line.end(), command.begin(), command.end());
+    return line;
 }
 
 bool DesktopWindowManager::WaitUntilManaging(const std::string& name) {

@@ -1,13 +1,14 @@
 // A real window manager on a journey's X server, as a Linux desktop has one: openbox (frames, focus and
-// stacking, Alt+F4), icewm (the same with a taskbar whose notification area docks the program's tray icon)
-// or xfce's xfwm4 with xfce4-panel along the top of the screen (a task list and a notification area). Each
-// runs with a configuration of the journey's own in its temporary folder, never the user's, and is ready
-// once it has announced itself on the root (_NET_SUPPORTING_WM_CHECK; with a taskbar also the tray's
-// selection, and for xfce the panel's place taken from the work area). xfce's programs talk over a session
-// bus: they run under a private one (dbus-run-session, with only the settings daemon to start) in a process
-// group of their own, which ends as one, bus and settings daemon included. Which desktop a journey run uses
-// comes from VEXA_JOURNEY_WM ("openbox", "icewm", "xfce"; unset or "none" for the bare server). Test thread
-// only.
+// stacking, Alt+F4), icewm (the same with a taskbar whose notification area docks the program's tray icon),
+// xfce's xfwm4 with xfce4-panel along the top of the screen (a task list and a notification area), GNOME's
+// mutter alone, or KDE's kwin with Breeze's frames (neither of the last two with a panel or a notification
+// area). Each runs with a configuration of the journey's own in its temporary folder, never the user's, and
+// is ready once it has announced itself on the root (_NET_SUPPORTING_WM_CHECK; with a taskbar also the
+// tray's selection, and for xfce the panel's place taken from the work area). xfce, mutter and kwin talk over
+// a session bus: they run under a private one (dbus-run-session, which may start only the one daemon each
+// needs: xfce's settings, KDE's shortcuts) in a process group of their own, which ends as one, bus and
+// daemons included. Which desktop a journey run uses comes from VEXA_JOURNEY_WM ("openbox", "icewm", "xfce",
+// "mutter", "kwin"; unset or "none" for the bare server). Test thread only.
 #pragma once
 
 #include <filesystem>
@@ -18,7 +19,7 @@
 
 namespace journeys {
 
-enum class WindowManagerKind { Bare, Openbox, Icewm, Xfce };
+enum class WindowManagerKind { Bare, Openbox, Icewm, Xfce, Mutter, Kwin };
 
 class DesktopWindowManager {
 public:
@@ -50,6 +51,11 @@ public:
 private:
     // The program and arguments that start the desktop, its configuration written under folder.
     std::vector<std::string> Command(const std::filesystem::path& folder, Environment& environment);
+    // command run under a session bus of the desktop's own (its socket under folder), which may start only
+    // service (a D-Bus service file's name, or none) for it; empty, with the reason in m_failure, when the
+    // service is not installed.
+    std::vector<std::string> OnPrivateBus(const std::filesystem::path& folder, const char* service,
+                                          Environment& environment, const std::vector<std::string>& command);
     bool WaitUntilManaging(const std::string& display);
 
     WindowManagerKind m_kind = WindowManagerKind::Bare;

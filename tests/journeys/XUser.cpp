@@ -229,6 +229,23 @@ std::vector<ShownWindow> XUser::TopLevels() {
         shown.push_back(window);
     }
     if (children) XFree(children);
+    // Some window managers (mutter) keep a minimised window mapped, for their previews, and hide it behind a
+    // window of their own that covers the screen: out of the user's sight, it counts as not viewable.
+    if (managed) {
+        const Atom wmState = XInternAtom(display, "WM_STATE", False);
+        for (std::size_t i = 0; i < shown.size(); ++i) {
+            ShownWindow& window = shown[i];
+            if (!window.viewable || window.overrideRedirect) continue;
+            const std::vector<long> state = ui::x11::LongsProperty(display, window.id, wmState, wmState, 1);
+            if (state.empty() || state.front() != IconicState) continue;
+            window.viewable = std::none_of(
+                shown.begin() + static_cast<long>(i) + 1, shown.end(), [&](const ShownWindow& above) {
+                    return above.viewable && above.overrideRedirect && above.x <= window.x &&
+                           above.y <= window.y && above.x + above.width >= window.x + window.width &&
+                           above.y + above.height >= window.y + window.height;
+                });
+        }
+    }
     return shown;
 }
 
@@ -382,6 +399,10 @@ std::vector<std::string> AtomNames(Display* display, Window window, const char* 
 
 std::vector<std::string> XUser::States(unsigned long id) {
     return AtomNames(Dpy(m_display), id, "_NET_WM_STATE");
+}
+
+std::vector<std::string> XUser::AllowedActions(unsigned long id) {
+    return AtomNames(Dpy(m_display), id, "_NET_WM_ALLOWED_ACTIONS");
 }
 
 XUser::WmState XUser::StateOf(unsigned long id) {
@@ -745,7 +766,38 @@ Picture XUser::SettledShot() {
                        std::chrono::seconds(2));
 }
 
+void XUser::WaitForCompositedFrame() {
+    Display* display = Dpy(m_display);
+    const Atom compositor =
+        XInternAtom(display, ("_NET_WM_CM_S" + std::to_string(DefaultScreen(display))).c_str(), False);
+    if (XGetSelectionOwner(display, compositor) == None) return;
+    // A pixel of the journey's own in the screen's bottom left corner, in a colour no window paints there.
+    constexpr unsigned long kMark = 0x01FE02;
+    const ShownWindow spot{0, "", 0, HeightOfScreen(DefaultScreenOfDisplay(display)) - 1, 1, 1, true, true};
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = True;
+    attributes.background_pixel = kMark;
+    const Window mark =
+        XCreateWindow(display, DefaultRootWindow(display), spot.x, spot.y, 1, 1, 0, CopyFromParent,
+                      InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel, &attributes);
+    XMapRaised(display, mark);
+    Sync();
+    const auto shows = [&](bool marked) {
+        const auto deadline = Clock::now() + std::chrono::seconds(2);
+        while (Clock::now() < deadline) {
+            const Picture seen = Shot(spot);
+            if (seen.width == 1 && (seen.At(0, 0) == kMark) == marked) return;
+            Pause();
+        }
+    };
+    shows(true);
+    XDestroyWindow(display, mark);
+    Sync();
+    shows(false);
+}
+
 Picture XUser::SettledShot(const ShownWindow& window, std::chrono::milliseconds limit) {
+    WaitForCompositedFrame();
     const auto deadline = Clock::now() + limit;
     Picture last = Shot(window);
     for (;;) {

@@ -58,7 +58,8 @@ public:
     bool Connected() const { return m_display != nullptr; }
 
     // The windows on the screen, bottom to top: the root's children, and under a window manager the
-    // program's window inside each frame in its frame's place (its own size and place on the screen).
+    // program's window inside each frame in its frame's place (its own size and place on the screen). A
+    // minimised window the window manager keeps mapped behind a cover of its own is not viewable.
     std::vector<ShownWindow> TopLevels();
     // Whether a window manager has announced itself on the root.
     bool WindowManagerRunning();
@@ -77,6 +78,8 @@ public:
     void RequestClose(unsigned long id);
     // The names of the window's _NET_WM_STATE, as the window manager last set them.
     std::vector<std::string> States(unsigned long id);
+    // The names of what the window manager lets the user do with the window (_NET_WM_ALLOWED_ACTIONS).
+    std::vector<std::string> AllowedActions(unsigned long id);
     // The window's state as its window manager keeps it in WM_STATE: shown, iconified (a taskbar button
     // brings it back) or withdrawn (put away: no button, nothing of it on the desktop).
     enum class WmState { Withdrawn, Normal, Iconic };
@@ -133,7 +136,12 @@ public:
     // The whole screen once painting has settled, for a look afterwards: with something on it that keeps
     // moving (a playing song, the camera's preview) what it shows after two seconds.
     Picture SettledShot();
-    // Waits until what the window shows has stayed the same over two looks in a row (painting settled).
+    // Under a compositing window manager (mutter always is one), which puts a window's contents on the screen
+    // only when it next paints a frame, waits until it has painted what was asked of the X server before:
+    // a pixel of the journey's own shown, then taken away, each seen on the screen. At once without one.
+    void WaitForCompositedFrame();
+    // Waits until what the window shows has stayed the same over two looks in a row (painting settled), after
+    // a composited frame.
     Picture SettledShot(const ShownWindow& window,
                         std::chrono::milliseconds limit = std::chrono::seconds(10));
 
