@@ -177,6 +177,16 @@ void RaiseTogether(X11Backend::Impl& m, const std::vector<HWND>& order, HWND act
     if (XWin* w = shown(active)) x11::RequestActivation(m, *w);
 }
 
+// The program asked the window manager to activate hwnd: an owned window of it that the window manager then
+// focuses on its own (its pick of another of our windows as one goes away, before it reads the request) gives
+// the focus back to hwnd, unless the user turned to it (X11Events.cpp, FocusGoesBackToOwner). Called with
+// Impl::mutex held.
+void KeepFocusWithOwner(X11Backend::Impl& m, HWND hwnd) {
+    for (auto& [other, w] : m.windows)
+        if (w.owner == hwnd && w.id && w.mapped && !w.iconic && !w.overrideRedirect)
+            w.focusStaysWithOwner = true;
+}
+
 // The window the window manager names active (_NET_ACTIVE_WINDOW on the root); None when it names none.
 Window ActiveByWindowManager(const X11Backend::Impl& m) {
     const std::vector<long> v = x11::LongsProperty(m.display, m.root, m.atoms.netActiveWindow, XA_WINDOW, 1);
@@ -954,12 +964,15 @@ void X11Backend::ShowWindowChange(HWND hwnd) {
             // Asked of the server, not of the focus events read so far: the window manager may have moved the
             // focus meanwhile (to a window it just mapped), which the window system has not heard of yet.
             // The input focus alone is not enough: a window focused behind the window manager's back (an
-            // owned window's focus reverting to it) is not active to the window manager, which is asked all
-            // the same.
+            // owned window's focus reverting to it) leaves the window manager naming no window active, and it
+            // is asked all the same.
             Window focus = None;
             int revert = 0;
             XGetInputFocus(m->display, &focus, &revert);
-            if (focus != w.id || ActiveByWindowManager(*m) != w.id) x11::RequestActivation(*m, w);
+            if (focus != w.id || ActiveByWindowManager(*m) == None) {
+                x11::RequestActivation(*m, w);
+                KeepFocusWithOwner(*m, hwnd);
+            }
         }
     } else if (info.isTop && !w.wasTop && w.mapped) {
         XRaiseWindow(m->display, w.id);
@@ -1182,7 +1195,10 @@ void X11Backend::ActivationAsked(HWND hwnd) {
     if (it == m->windows.end()) return;
     XWin& w = it->second;
     if (!w.id || !w.mapped || w.iconic || w.overrideRedirect) return;
-    if (ActiveByWindowManager(*m) != w.id) x11::RequestActivation(*m, w);
+    if (ActiveByWindowManager(*m) != w.id) {
+        x11::RequestActivation(*m, w);
+        KeepFocusWithOwner(*m, hwnd);
+    }
     XFlush(m->display);
     m->Wake();  // the replies may have brought events along
 }
