@@ -969,10 +969,8 @@ void X11Backend::ShowWindowChange(HWND hwnd) {
             Window focus = None;
             int revert = 0;
             XGetInputFocus(m->display, &focus, &revert);
-            if (focus != w.id || ActiveByWindowManager(*m) == None) {
-                x11::RequestActivation(*m, w);
-                KeepFocusWithOwner(*m, hwnd);
-            }
+            if (focus != w.id || ActiveByWindowManager(*m) == None) x11::RequestActivation(*m, w);
+            KeepFocusWithOwner(*m, hwnd);
         }
     } else if (info.isTop && !w.wasTop && w.mapped) {
         XRaiseWindow(m->display, w.id);
@@ -1195,10 +1193,10 @@ void X11Backend::ActivationAsked(HWND hwnd) {
     if (it == m->windows.end()) return;
     XWin& w = it->second;
     if (!w.id || !w.mapped || w.iconic || w.overrideRedirect) return;
-    if (ActiveByWindowManager(*m) != w.id) {
-        x11::RequestActivation(*m, w);
-        KeepFocusWithOwner(*m, hwnd);
-    }
+    if (ActiveByWindowManager(*m) != w.id) x11::RequestActivation(*m, w);
+    // Named active already, it may still lose the focus to a window of its own the window manager picks a
+    // moment later (one of ours went away just before).
+    KeepFocusWithOwner(*m, hwnd);
     XFlush(m->display);
     m->Wake();  // the replies may have brought events along
 }
