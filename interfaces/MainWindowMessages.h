@@ -1,8 +1,8 @@
 // The messages parts below the shell post or send to the main window (CVexaDlg), by name and value: the
 // settings pages' close, the promotion button and the login's messages from the web dialogs, the login dialog
-// and the login label, the lyric report's outcome, the effect workers' Flash players and the moves of the
-// scene panel and the tab bar window. The main window's own table (shell/MainDlgMessages.h) takes these names
-// into its list. Any thread.
+// and the login label, the lyric report's outcome, the effect workers' Flash players, the moves of the
+// scene panel and the tab bar window, and the preview's return from its full screen. The main window's own
+// table (shell/MainDlgMessages.h) takes these names into its list. Any thread.
 #pragma once
 
 #include "platform/base/WinTypes.h"
@@ -24,6 +24,9 @@ constexpr UINT WM_USER_CLOSE_LOGIN = 0x0400 + 1071;
 constexpr UINT WM_USER_RIGHTMENU_MOVED = 0x0400 + 112;
 // Posted by the scene panel when it moved while visible (the main window checks whether it is docked).
 constexpr UINT WM_USER_SCENE_DLG_MOVED = 0x0400 + 1111;
+// Posted by the preview when it leaves its full screen, both parameters 0: the main window comes back to the
+// user as from the tray (the active window, its tab bar docked beside it).
+constexpr UINT WM_USER_BRING_BACK = 0x0400 + 3001;
 // The effect workers' Flash players, which the main window hosts. Create and get-frame are sent:
 // wParam the worker's FlarixRequest, lParam the file name (create) or the RGB24 pixel buffer (get-frame).
 constexpr UINT WM_USER_FLARIX_CREATE = 0x0400 + 4099;

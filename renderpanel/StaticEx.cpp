@@ -13,6 +13,7 @@
 #include "core/Paths.h"
 #include "core/StringTable.h"
 #include "core/TextFunctions.h"
+#include "interfaces/MainWindowMessages.h"
 #include "platform/base/TextConv.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdiplus/Graphics.h"
@@ -21,6 +22,7 @@
 #include "platform/mfc/MessageTable.h"
 #include "platform/ui/Icons.h"
 #include "platform/ui/MessageBeep.h"
+#include "platform/ui/MessageQueue.h"
 #include "platform/ui/Mouse.h"
 #include "platform/ui/Painting.h"
 #include "platform/ui/Window.h"
@@ -487,6 +489,10 @@ void CStaticEx::LeaveFullScreen() {
     ::SetParent(m_hWnd, m_savedParent);
     ::SetWindowPos(m_hWnd, nullptr, m_savedX, m_savedY, m_savedWidth, m_savedHeight, SWP_NOZORDER);
     if (FrameNeighbours::HostPipActive()) LayoutRegion();
+    // The full screen was the active window: without a word the window manager would pick another of the
+    // program's windows to activate in its place. The main window comes back as the active one.
+    const HWND main = m_host->GetMainWnd();
+    if (main != nullptr) ::PostMessage(main, mainwnd::WM_USER_BRING_BACK, 0, 0);
 }
 
 void CStaticEx::RestoreFromFullScreen() {

@@ -39,6 +39,7 @@ constexpr UINT WM_USER_SHOW_SETTINGS = WM_USER + 1120;  // settings on the deskt
 using ::WM_USER_SCROLLLINK_FETCHED;                     // +1154, wParam bytes fetched
 using ::WM_USER_SCROLLLINK_LINES;                       // +1155, the worker's lines are ready
 constexpr UINT WM_USER_QUERY_SOFTMIX = WM_USER + 2013;  // wParam the asking window
+// +3001 WM_USER_BRING_BACK, from the preview leaving its full screen (interfaces/MainWindowMessages.h)
 // +4099 to +4101 WM_USER_FLARIX_CREATE, _GETFRAME and _CLOSE, from the effect workers
 // (interfaces/MainWindowMessages.h)
 // +10087 WM_USER_LOGIN_OK and +10088 WM_USER_LOGOUT_LOOK, from the login dialogs and the login web page, and
@@ -58,14 +59,14 @@ constexpr std::array<UINT, 2> kAcceptedFromOutside = {
 };
 constexpr std::array<UINT, 1> kAnsweredToSender = {WM_USER_QUERY_SOFTMIX};
 // The program's own messages to the main window, refused from outside.
-constexpr std::array<UINT, 25> kRefusedFromOutside = {
+constexpr std::array<UINT, 26> kRefusedFromOutside = {
     WM_USER_TRAY_NOTIFY,      WM_USER_TRAY_ADD,           WM_USER_RUN_UPDATER,      WM_USER_SHOW_NOTICE,
     WM_USER_SHOW_AD_PAGE,     WM_USER_APPBAR_NOTIFY,      WM_USER_CLOSE_SETTINGS,   WM_USER_SIGN_SHOW_CONFIG,
     WM_USER_UPLOAD_RECORDING, WM_USER_AD_RECORD,          WM_USER_RIGHTMENU_MOVED,  WM_USER_FEEDBACK_RESULT,
     WM_USER_VIP_LOGIN,        WM_USER_CLOSE_LOGIN,        WM_USER_HTTP_DONE,        WM_USER_SCENE_DLG_MOVED,
     WM_USER_SHOW_SETTINGS,    WM_USER_SCROLLLINK_FETCHED, WM_USER_SCROLLLINK_LINES, WM_USER_FLARIX_CREATE,
     WM_USER_FLARIX_GETFRAME,  WM_USER_FLARIX_CLOSE,       WM_USER_LOGIN_OK,         WM_USER_LOGOUT_LOOK,
-    WM_USER_SHOW_LOGIN,
+    WM_USER_SHOW_LOGIN,       WM_USER_BRING_BACK,
 };
 
 }  // namespace mainwnd

@@ -16,8 +16,9 @@ struct DockSides {
 DockSides Sides(const CRect& main, const CRect* tabBar, const CSize& scene) {
     const int top = main.bottom - scene.cy;
     const int rightEdge = tabBar != nullptr ? std::max(tabBar->right, main.right) : main.right;
+    const int leftEdge = tabBar != nullptr ? std::min(tabBar->left, main.left) : main.left;
     return {CRect(rightEdge, top, rightEdge + scene.cx, top + scene.cy),
-            CRect(main.left - scene.cx, top, main.left, top + scene.cy)};
+            CRect(leftEdge - scene.cx, top, leftEdge, top + scene.cy)};
 }
 
 bool FitsAcross(const CRect& place, const CRect& screen) {
@@ -47,9 +48,10 @@ int SceneDockShift(const CRect& main, const CRect* tabBar, const CSize& scene, c
     const DockSides sides = Sides(main, tabBar, scene);
     if (FitsAcross(sides.right, screen) || FitsAcross(sides.left, screen)) return 0;
     const int groupRight = sides.right.left;
+    const int groupLeft = sides.left.right;
     // How far the group may go each way: the main window stays on the screen, and so does the part of the
     // group that was on it.
-    const int roomLeft = std::max(0, main.left - screen.left);
+    const int roomLeft = std::max(0, std::min(groupLeft, main.left) - screen.left);
     const int roomRight = std::max(0, screen.right - std::max(groupRight, main.right));
     // A move that gives the panel its whole room beside the group; the shorter one, the tab bar's side on
     // a tie.

@@ -73,6 +73,7 @@
 #include "shell/ShellRenderRoles.h"
 #include "shell/ShellRightMenu.h"
 #include "shell/ShellSceneEffect.h"
+#include "shell/TabBarDockPlace.h"
 #include "shell/TeardownHost.h"
 #include "shell/TrayBalloon.h"
 #include "shell/TrayIcon.h"
@@ -271,6 +272,7 @@ const CMessageTable& CVexaDlg::MessageTable() {
             .Command(ID_MAIN_MISSING_SONG, &CVexaDlg::OnSubmitMissingSong)
             .Command(ID_MAIN_AUTO_CHECK, &CVexaDlg::OnAutoCheck)
             .Message(kGuideClosedMessage, &CVexaDlg::OnGuideClosedPosted)
+            .Message(WM_USER_BRING_BACK, &CVexaDlg::OnBringBack)
             .Build();
     return table;
 }
@@ -589,6 +591,15 @@ void CVexaDlg::OnTimer(UINT_PTR id) {
             DockRightMenu(true);
             m_hosts.parts.SetKtvListButtonState(1);
             break;
+        case kTimerSettleDock:
+            // The pair stands still: a tab bar put back near its place docks there, and a pair that does not
+            // fit on the work area moves onto it.
+            KillTimer(kTimerSettleDock);
+            m_dockMoving = false;
+            if (rightMenuShown.load() != 0 && m_tabBar != nullptr && ::IsWindowVisible(m_tabBar) &&
+                IsWindowVisible() && !IsIconic())
+                DockRightMenu(true);
+            break;
         case kTimerAdNotify:
             KillTimer(kTimerAdNotify);
             StartAdNotifyCheck();
@@ -641,30 +652,105 @@ void CVexaDlg::DockRightMenu(bool show) {
     // Beside a main window that is not on the screen yet (the first run's guide shows) there is nothing to
     // dock to: the tab bar comes with the main window.
     if (m_waitingForGuide) return;
+    DockTabBar(true);
+}
+
+bool CVexaDlg::AtDockingPoint(const RECT& bar, bool* left) const {
     CRect main;
     GetWindowRect(&main);
-    const POINT dock{main.right, main.top};
+    const CSize size(bar.right - bar.left, bar.bottom - bar.top);
+    const CPoint at(bar.left, bar.top);
+    if (at == TabBarRightPoint(main)) {
+        *left = false;
+        return true;
+    }
+    if (at == TabBarLeftPoint(main, size)) {
+        *left = true;
+        return true;
+    }
+    return false;
+}
+
+bool CVexaDlg::NearDockingPoint(const RECT& bar, bool* left) const {
+    CRect main;
+    GetWindowRect(&main);
+    const auto near = [&](const CPoint& point) {
+        return std::abs(bar.left - point.x) < kDockSnap && std::abs(bar.top - point.y) < kDockSnap;
+    };
+    if (near(TabBarRightPoint(main))) {
+        *left = false;
+        return true;
+    }
+    if (near(TabBarLeftPoint(main, CSize(bar.right - bar.left, bar.bottom - bar.top)))) {
+        *left = true;
+        return true;
+    }
+    return false;
+}
+
+void CVexaDlg::DockTabBar(bool placePair) {
     RECT before{};
     ::GetWindowRect(m_tabBar, &before);
     const bool visible = ::IsWindowVisible(m_tabBar) != FALSE;
-    if ((!visible && m_tabBarFirstShow) || before.right - before.left != kTabBarWidth) {
+    const bool firstShow = (!visible && m_tabBarFirstShow) || before.right - before.left != kTabBarWidth;
+    bool left = m_tabBarLeft;
+    if (firstShow) {
         m_tabBarFirstShow = false;
-        ::MoveWindow(m_tabBar, dock.x, dock.y, kTabBarWidth, kTabBarHeight, TRUE);
+        m_tabBarDocked = true;
+    } else if (!m_tabBarDocked && NearDockingPoint(before, &left)) {
+        // Put back within the snap distance of either docking point, it docks there.
+        m_tabBarDocked = true;
+        m_tabBarLeft = left;
+    }
+    // A tab bar the user pulled away stays where it was put.
+    if (!m_tabBarDocked) return;
+    const CSize size(kTabBarWidth, kTabBarHeight);
+    CRect main;
+    GetWindowRect(&main);
+    TabBarDock dock = TabBarDockPlace(main, size, ScreenArea(), m_tabBarLeft);
+    if (dock.mainMove != CSize(0, 0)) {
+        if (placePair && !m_movingPair) {
+            // Neither side has room as the main window stands: the two move onto the work area together.
+            m_movingPair = true;
+            SetWindowPos(nullptr, main.left + dock.mainMove.cx, main.top + dock.mainMove.cy, 0, 0,
+                         SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+            m_movingPair = false;
+            GetWindowRect(&main);
+            dock = TabBarDockPlace(main, size, ScreenArea(), dock.left);
+        } else {
+            // A drag is under way: the main window is not moved under the user's hand, the pair settles once
+            // it stands still.
+            SetTimer(kTimerSettleDock, kDockSettleMs, nullptr);
+        }
+    }
+    m_tabBarLeft = dock.left;
+    const CPoint point = dock.left ? TabBarLeftPoint(main, size) : TabBarRightPoint(main);
+    if (firstShow) {
+        ::MoveWindow(m_tabBar, point.x, point.y, kTabBarWidth, kTabBarHeight, TRUE);
         // Shown beside the main window, it leaves the activation where it is: the main window the user
         // brought up stays the active one.
         ::ShowWindow(m_tabBar, SW_SHOWNA);
+    } else if (before.left != point.x || before.top != point.y) {
+        ::SetWindowPos(m_tabBar, nullptr, point.x, point.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
-    if (m_tabBarDocked) ::SetWindowPos(m_tabBar, nullptr, dock.x, dock.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-    if (std::abs(before.left - dock.x) < kDockSnap && std::abs(before.top - dock.y) < kDockSnap)
-        ::SetWindowPos(m_tabBar, nullptr, dock.x, dock.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    const CRect placed(point, size);
+    CRect onArea;
+    if ((firstShow || before.left != point.x || before.top != point.y) &&
+        (!onArea.IntersectRect(placed, ScreenArea()) || onArea != placed)) {
+        // Put where it does not lie whole on the work area (the pair settles once the drag ends), the window
+        // manager may answer with a move of its own that keeps it on the screen: what the tab bar reports
+        // meanwhile does not undock it.
+        m_dockMoving = true;
+        SetTimer(kTimerSettleDock, kDockSettleMs, nullptr);
+    }
     RECT now{};
     ::GetWindowRect(m_tabBar, &now);
-    m_tabBarDocked = now.left == dock.x && now.top == dock.y;
+    m_tabBarDocked = AtDockingPoint(now, &left);
 }
 
 void CVexaDlg::OnMove(int x, int y) {
     CBmpBkDlg::OnMove(x, y);
-    if (rightMenuShown.load() != 0) DockRightMenu(true);
+    if (rightMenuShown.load() != 0 && m_tabBar != nullptr && !m_waitingForGuide) DockTabBar(false);
     DockScenePanel();
 }
 
@@ -678,9 +764,8 @@ void CVexaDlg::OnGuideClosed(BOOL keep) {
     MoveWindow(m_placed.left, m_placed.top, m_minWidth, m_minHeight, TRUE);
     if (m_waitingForGuide) {
         m_waitingForGuide = false;
-        ShowWindow(SW_SHOWNORMAL);
         // The tab bar waited for the main window: it docks beside it now.
-        if (rightMenuShown.load() != 0) DockRightMenu(true);
+        BringBack();
     }
     UserSettings::Instance()->SaveDisplayTips();
     // The sound test the start flag asked for opens once the guide has gone.
@@ -700,6 +785,7 @@ LRESULT CVexaDlg::OnGuideClosedPosted(WPARAM, LPARAM) {
 }
 
 void CVexaDlg::ShowMinimisedHidden() {
+    m_putAway = true;
     ShowWindow(SW_MINIMIZE);
     ShowWindow(SW_HIDE);
     if (m_tabBar != nullptr) ::ShowWindow(m_tabBar, SW_HIDE);
@@ -728,6 +814,7 @@ void CVexaDlg::OnSysCommand(UINT id, LPARAM lParam) {
                 PutAway();
                 return;
             }
+            m_putAway = true;
             CBmpBkDlg::OnSysCommand(id, lParam);
             ShowWindow(SW_MINIMIZE);
             if (!m_hosts.program.IsVistaOrLater()) ShowWindow(SW_HIDE);
@@ -740,6 +827,9 @@ void CVexaDlg::OnSysCommand(UINT id, LPARAM lParam) {
             OnExit();
             return;
         case SC_RESTORE:
+            // Back from the taskbar (its button, or the window manager's own restore): the program comes back
+            // as from the tray. A restore from maximised is the skin's own.
+            if (IsIconic() || !IsWindowVisible()) BringBack();
             CBmpBkDlg::OnSysCommand(id, lParam);
             if (UserSettings::Instance()->IsLoggedIn() != 0) ShowLoginLook(true);
             return;
@@ -816,12 +906,7 @@ void CVexaDlg::OnToggleCompactMode() {
     m_hosts.parts.ToggleKtvList();
 }
 void CVexaDlg::OnShowWindowCmd() {
-    // While the first run's guide is up, the program's window on the screen is the guide.
-    if (m_waitingForGuide) {
-        ShowGuide();
-        return;
-    }
-    ShowWindow(SW_SHOWNORMAL);
+    BringBack();
 }
 
 void CVexaDlg::OnAudioAdjust() {
@@ -871,24 +956,44 @@ LRESULT CVexaDlg::OnTrayNotify(WPARAM wParam, LPARAM lParam) {
     // A right click shows the tray menu at the cursor; the double click is the main window's own.
     if (static_cast<UINT>(lParam) != kLeftDoubleClick)
         return m_tray ? m_tray->OnTrayNotification(wParam, lParam) : 0;
+    BringBack();
+    return 0;
+}
+
+void CVexaDlg::BringBack() {
+    // While the first run's guide is up, the program's window on the screen is the guide.
     if (m_waitingForGuide) {
         ShowGuide();
-        return 0;
+        return;
     }
-    if (IsWindowVisible() && !IsIconic()) {
-        SetForegroundWindow();
-        return 0;
-    }
+    if (m_bringingBack) return;
+    m_bringingBack = true;
+    m_putAway = false;
     // Wherever it was last put (a desktop that moved it, a smaller screen since), it comes back whole on the
-    // work area; its docked tab bar follows the move.
+    // work area, its tab bar docked beside it where that fits, before the window manager maps either.
     CRect placed;
     GetWindowRect(&placed);
     const POINT onArea = ui::KeepOnWorkArea(m_hWnd, placed.TopLeft(), placed.Size());
     if (onArea.x != placed.left || onArea.y != placed.top)
         SetWindowPos(nullptr, onArea.x, onArea.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    ShowWindow(SW_RESTORE);
-    if (m_tabBar != nullptr) ::ShowWindow(m_tabBar, rightMenuShown.load() != 0 ? SW_SHOWNA : SW_HIDE);
+    if (rightMenuShown.load() != 0) DockRightMenu(true);
+    if (IsIconic() || !IsWindowVisible()) ShowWindow(SW_RESTORE);
+    if (m_tabBar != nullptr) {
+        if (rightMenuShown.load() == 0) {
+            ::ShowWindow(m_tabBar, SW_HIDE);
+        } else if (!::IsWindowVisible(m_tabBar)) {
+            ::ShowWindow(m_tabBar, SW_SHOWNA);
+        }
+    }
+    DockScenePanel();
+    m_bringingBack = false;
+    // Last, once its windows stand where they stay and show: the window manager is asked to make the main
+    // window the active one (not an owned window that came back with it).
     SetForegroundWindow();
+}
+
+LRESULT CVexaDlg::OnBringBack(WPARAM, LPARAM) {
+    BringBack();
     return 0;
 }
 
@@ -986,17 +1091,20 @@ void CVexaDlg::ReuseFlarix(FlarixPlayer, const CString&, int, int) {}
 
 LRESULT CVexaDlg::OnRightMenuMoved(WPARAM, LPARAM) {
     if (m_tabBar == nullptr) return 1;
-    CRect main;
-    GetWindowRect(&main);
+    // Moves made while the docking moves the pair are its own (or the window manager's answer to them).
+    if (m_dockMoving && m_tabBarDocked) return 1;
     RECT bar{};
     ::GetWindowRect(m_tabBar, &bar);
-    if (bar.left != main.right || bar.top != main.top) m_tabBarDocked = false;
-    // Put back against the main window (within the snap distance of its docking point), the tab bar docks
-    // again: the main window's next move takes it along. A window manager moves it in steps of its own, so
-    // it seldom lands on the point exactly.
-    if (!m_tabBarDocked && std::abs(bar.left - main.right) < kDockSnap &&
-        std::abs(bar.top - main.top) < kDockSnap)
+    bool left = m_tabBarLeft;
+    if (!AtDockingPoint(bar, &left)) m_tabBarDocked = false;
+    // Put back against the main window (within the snap distance of a docking point), the tab bar docks
+    // again. A window manager moves it in steps of its own and tells no end of the drag: it goes to the point
+    // as soon as it stands still.
+    if (!m_tabBarDocked && NearDockingPoint(bar, &left)) {
         m_tabBarDocked = true;
+        m_tabBarLeft = left;
+        SetTimer(kTimerSettleDock, kDockSettleMs, nullptr);
+    }
     return 1;
 }
 
@@ -1015,11 +1123,10 @@ CSceneEffectDlg* VisibleScenePanel() {
 }  // namespace
 
 bool CVexaDlg::DockedTabBarRect(CRect* bar) const {
-    CRect main;
-    GetWindowRect(&main);
     // The tab bar counts while it shows docked against the main window; a tab bar pulled away is passed over.
+    bool left = false;
     return m_tabBar != nullptr && ::IsWindowVisible(m_tabBar) && ::GetWindowRect(m_tabBar, bar) &&
-           bar->left == main.right && bar->top == main.top;
+           AtDockingPoint(*bar, &left);
 }
 
 CRect CVexaDlg::SceneDockRect(const CSize& scene) const {
@@ -1130,6 +1237,14 @@ BOOL CVexaDlg::PreTranslateMessage(MSG* msg) {
 LRESULT CVexaDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     if ((message == kAppBarCallback || message == WM_USER_APPBAR_NOTIFY) && wParam == 2)
         fullScreenAppActive = lParam != 0 ? 1 : 0;
+    // Shown or restored from outside while put away (a second start asks for it so): once that is done, the
+    // program comes back as from the tray.
+    const bool shownAgain = (message == WM_SHOWWINDOW && wParam != FALSE && lParam == 0) ||
+                            (message == WM_SIZE && wParam == SIZE_RESTORED);
+    if (shownAgain && m_putAway && !m_bringingBack) {
+        m_putAway = false;
+        PostMessage(WM_USER_BRING_BACK, 0, 0);
+    }
     return CBmpBkDlg::WindowProc(message, wParam, lParam);
 }
 

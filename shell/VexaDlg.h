@@ -73,6 +73,7 @@ constexpr UINT_PTR kTimerAdRepeat = 1005;
 constexpr UINT_PTR kTimerAdNotify = 1006;
 constexpr UINT_PTR kTimerAdPage = 1007;
 constexpr UINT_PTR kTimerDockTabBar = 1008;
+constexpr UINT_PTR kTimerSettleDock = 1009;
 constexpr UINT_PTR kTimerBalloon = 1987;
 constexpr UINT_PTR kTimerAutoLogin = 1988;
 constexpr UINT_PTR kTimerProtect = 1989;
@@ -81,6 +82,10 @@ constexpr UINT_PTR kTimerProtect = 1989;
 constexpr int kTabBarWidth = 576;
 constexpr int kTabBarHeight = 642;
 constexpr int kDockSnap = 20;
+// How long the main window or the tab bar must stand still after a move before the pair is settled: a tab
+// bar dropped near its docking point docks, a pair that does not fit on the work area moves onto it. A window
+// manager moves a dragged window in steps and tells no end of the drag.
+constexpr UINT kDockSettleMs = 300;
 
 // Process-wide values the main window owns.
 extern std::atomic<int> mainWindowClosing;
@@ -113,7 +118,14 @@ public:
     BOOL PreTranslateMessage(MSG* msg) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
+    // Hides the tab bar window, or shows it docked beside the main window on the side where it fits on the
+    // work area (TabBarDockPlace.h), moving the main window first where neither side has room.
     void DockRightMenu(bool show);
+    // The one way the program comes back to the user, whichever way the user asked (the tray, the taskbar, a
+    // second start, the end of the preview's full screen, the guide's close): the main window shown and put
+    // whole on the work area, the tab bar docked beside it, the owned windows with it, and the main window
+    // made the active one by the window manager.
+    void BringBack();
     // Keeps the scene-effect window at its docked place (SceneDockPlace.h: beside the main window and its
     // docked tab bar, bottom-aligned) while it counts as docked; ShowScenePanelDocked moves the main window
     // where the screen is short of room for it (SceneDockShift), puts it there, shows it and marks it docked.
@@ -121,7 +133,7 @@ public:
     void ShowScenePanelDocked();
     // The docked scene-effect window's place for a window of size scene, on the screen.
     CRect SceneDockRect(const CSize& scene) const;
-    // The tab bar's rectangle while it shows docked against the main window; false otherwise.
+    // The tab bar's rectangle while it shows docked against the main window, on either side; false otherwise.
     bool DockedTabBarRect(CRect* bar) const;
     bool IsScenePanelDocked() const { return m_sceneDocked; }
     void OnGuideClosed(BOOL keep);
@@ -150,6 +162,7 @@ public:
     HANDLE GetQuitEvent() const { return m_quitEvent; }
     HWND GetRenderPanel() const { return m_renderPanel; }
     bool IsTabBarDocked() const { return m_tabBarDocked; }
+    bool IsTabBarOnTheLeft() const { return m_tabBarLeft; }
     CTrayIcon* GetTrayIcon() const { return m_tray.get(); }
     bool IsTrayIconShown() const;
     CString GetBalloonText() const;
@@ -271,6 +284,17 @@ private:
     LRESULT OnVipLogin(WPARAM wParam, LPARAM lParam);
     LRESULT OnUploadRecording(WPARAM wParam, LPARAM lParam);
     LRESULT OnGuideClosedPosted(WPARAM wParam, LPARAM lParam);
+    LRESULT OnBringBack(WPARAM wParam, LPARAM lParam);
+
+    // Docks a shown tab bar that counts as docked, or one that stands within the snap distance of a docking
+    // point; placePair moves the main window where the pair does not fit, else the move waits for the pair to
+    // settle (kTimerSettleDock).
+    void DockTabBar(bool placePair);
+    // Whether the tab bar's top-left stands at one of the main window's two docking points (the side in
+    // left).
+    bool AtDockingPoint(const RECT& bar, bool* left) const;
+    // Whether the tab bar's top-left lies strictly within the snap distance of a docking point.
+    bool NearDockingPoint(const RECT& bar, bool* left) const;
 
     // Notices and advertisements (VexaDlgNotices.cpp).
     class WebNeighbours;
@@ -336,6 +360,17 @@ private:
     // The first run: the main window stays hidden until the guide has closed.
     bool m_waitingForGuide = false;
     bool m_tabBarDocked = false;
+    // The tab bar docks against the main window's left edge (the right side had no room on the work area).
+    bool m_tabBarLeft = false;
+    // The docking moved the tab bar a moment ago: its moves meanwhile are the docking's own, or a window
+    // manager's answer to them, and leave it docked (kTimerSettleDock ends the moment).
+    bool m_dockMoving = false;
+    // BringBack is under way, or the pair is being moved onto the work area: no second round of either.
+    bool m_bringingBack = false;
+    bool m_movingPair = false;
+    // The window was put away (hidden to the tray or minimised): shown again from outside (a second start's
+    // request), it comes back by BringBack.
+    bool m_putAway = false;
     bool m_sceneDocked = false;
     bool m_tabBarFirstShow = true;
     bool m_loggedInLook = false;

@@ -27,6 +27,10 @@ public:
     // region or layering. Called for any window (the backend ignores all but top-level ones), without the
     // window system's lock, on the thread that made the change.
     virtual void WindowChanged(HWND /*hwnd*/) {}
+    // The program asked for its active top-level window to be brought to the user (SetForegroundWindow): a
+    // display whose window manager names another window active asks it to activate this one. Without the
+    // lock, on the window's thread.
+    virtual void ActivationAsked(HWND /*hwnd*/) {}
     // A top-level window is about to be destroyed (its record still exists). Without the lock.
     virtual void WindowDestroyed(HWND /*hwnd*/) {}
     // A window's icon (WM_SETICON) changed. Without the lock, on the thread that set it.

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <mutex>
 
+#include "platform/ui/Backend.h"
 #include "platform/ui/GlobalKeys.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/RemoteInternals.h"
@@ -137,7 +138,9 @@ BOOL SetForegroundWindow(HWND hwnd) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
     }
-    SetActiveWindow(hwnd);
+    // Already the active one to the program, it may not be to the display's window manager (which activated
+    // another window of ours meanwhile): the display is asked again.
+    if (SetActiveWindow(hwnd) == hwnd) ui::CurrentBackend().ActivationAsked(hwnd);
     return TRUE;
 }
 

@@ -157,14 +157,37 @@ void FollowZOrder(X11Backend::Impl& m, const std::vector<HWND>& order, bool wind
 // Under a window manager: our managed windows are raised from the bottom up in the window system's order, so
 // that they come forward together above other programs' windows and keep their order among themselves. (A
 // restack relative to a sibling does not reach a window manager that framed them: their frames are the
-// siblings.) Called with Impl::mutex held.
-void RaiseTogether(X11Backend::Impl& m, const std::vector<HWND>& order) {
+// siblings.) The window the user turned to (active) is not raised with them: the window manager is asked to
+// activate it last, so that it, not the last one raised, ends up the active window. Called with Impl::mutex
+// held.
+void RaiseTogether(X11Backend::Impl& m, const std::vector<HWND>& order, HWND active) {
+    const auto shown = [&](HWND hwnd) -> XWin* {
+        const auto found = m.windows.find(hwnd);
+        if (found == m.windows.end()) return nullptr;
+        XWin& w = found->second;
+        return w.id && w.mapped && !w.iconic && !w.overrideRedirect ? &w : nullptr;
+    };
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
-        const auto found = m.windows.find(*it);
-        if (found == m.windows.end()) continue;
-        const XWin& w = found->second;
-        if (w.id && w.mapped && !w.iconic && !w.overrideRedirect) XRaiseWindow(m.display, w.id);
+        if (*it == active) continue;
+        if (const XWin* w = shown(*it)) XRaiseWindow(m.display, w->id);
     }
+    if (XWin* w = shown(active)) x11::RequestActivation(m, *w);
+}
+
+// The program asked the window manager to activate hwnd: an owned window of it that the window manager then
+// focuses on its own (its pick of another of our windows as one goes away, before it reads the request) gives
+// the focus back to hwnd, unless the user turned to it (X11Events.cpp, FocusGoesBackToOwner). Called with
+// Impl::mutex held.
+void KeepFocusWithOwner(X11Backend::Impl& m, HWND hwnd) {
+    for (auto& [other, w] : m.windows)
+        if (w.owner == hwnd && w.id && w.mapped && !w.iconic && !w.overrideRedirect)
+            w.focusStaysWithOwner = true;
+}
+
+// The window the window manager names active (_NET_ACTIVE_WINDOW on the root); None when it names none.
+Window ActiveByWindowManager(const X11Backend::Impl& m) {
+    const std::vector<long> v = x11::LongsProperty(m.display, m.root, m.atoms.netActiveWindow, XA_WINDOW, 1);
+    return v.empty() ? None : static_cast<Window>(v[0]);
 }
 
 // Only the short-lived popups (menus, drop-down lists, tips, drag images) and the overlays that never take
@@ -951,10 +974,14 @@ void X11Backend::ShowWindowChange(HWND hwnd) {
             w.activatePending = false;
             // Asked of the server, not of the focus events read so far: the window manager may have moved the
             // focus meanwhile (to a window it just mapped), which the window system has not heard of yet.
+            // The input focus alone is not enough: a window focused behind the window manager's back (an
+            // owned window's focus reverting to it) leaves the window manager naming no window active, and it
+            // is asked all the same.
             Window focus = None;
             int revert = 0;
             XGetInputFocus(m->display, &focus, &revert);
-            if (focus != w.id) x11::RequestActivation(*m, w);
+            if (focus != w.id || ActiveByWindowManager(*m) == None) x11::RequestActivation(*m, w);
+            KeepFocusWithOwner(*m, hwnd);
         }
     } else if (info.isTop && !w.wasTop && w.mapped) {
         XRaiseWindow(m->display, w.id);
@@ -970,7 +997,7 @@ void X11Backend::ShowWindowChange(HWND hwnd) {
     w.wasTop = info.isTop;
     const std::vector<HWND> order = ShownTopLevels();
     FollowZOrder(*m, order, windowManager);
-    if (raiseOurs) RaiseTogether(*m, order);
+    if (raiseOurs) RaiseTogether(*m, order, hwnd);
     XFlush(m->display);
     m->Wake();  // the window manager's reply may have brought events along
 }
@@ -1168,6 +1195,21 @@ RECT X11Backend::WindowManagerFrame(HWND hwnd) const {
     const bool windowManager = decorated && WindowManagerRuns(*m);
     m->Wake();  // the reply may have brought events along
     return windowManager ? m->decoratedExtents : RECT{};
+}
+
+void X11Backend::ActivationAsked(HWND hwnd) {
+    std::lock_guard lock(m->mutex);
+    if (m->Gone() || !WindowManagerRuns(*m)) return;
+    auto it = m->windows.find(hwnd);
+    if (it == m->windows.end()) return;
+    XWin& w = it->second;
+    if (!w.id || !w.mapped || w.iconic || w.overrideRedirect) return;
+    if (ActiveByWindowManager(*m) != w.id) x11::RequestActivation(*m, w);
+    // Named active already, it may still lose the focus to a window of its own the window manager picks a
+    // moment later (one of ours went away just before).
+    KeepFocusWithOwner(*m, hwnd);
+    XFlush(m->display);
+    m->Wake();  // the replies may have brought events along
 }
 
 bool X11Backend::MoveByWindowManager(HWND hwnd, POINT screen) {

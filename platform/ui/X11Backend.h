@@ -57,6 +57,7 @@ public:
     std::shared_ptr<gdi::Surface> CreateWindowSurface(HWND hwnd, int width, int height) override;
     void Present(HWND hwnd, const RECT& rect) override;
     void WindowChanged(HWND hwnd) override;
+    void ActivationAsked(HWND hwnd) override;
     void WindowDestroyed(HWND hwnd) override;
     void IconChanged(HWND hwnd) override;
     void CursorChanged(HCURSOR cursor) override;

@@ -67,10 +67,30 @@ bool DesktopFixture::ClickToBringTheStudioBack() {
 std::optional<ShownWindow> DesktopFixture::DockedTabBar(const ShownWindow& shown) {
     return studio.User().WaitFor(
         [&](const ShownWindow& w) {
-            return w.viewable && w.id == tabs.id && std::abs(w.x - (shown.x + shown.width)) <= 2 &&
-                   std::abs(w.y - shown.y) <= 2;
+            const bool right = std::abs(w.x - (shown.x + shown.width)) <= 2;
+            const bool left = std::abs(w.x + w.width - shown.x) <= 2;
+            return w.viewable && w.id == tabs.id && (right || left) && std::abs(w.y - shown.y) <= 2;
         },
         std::chrono::seconds(10));
+}
+
+bool DesktopFixture::WaitUntilActive(unsigned long id) {
+    XUser& user = studio.User();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < deadline) {
+        user.WaitForSettledFocus();
+        if (user.ActiveWindow() == id) return true;
+    }
+    return user.ActiveWindow() == id;
+}
+
+std::string DesktopFixture::ActiveName() {
+    const unsigned long active = studio.User().ActiveWindow();
+    if (main && active == main->id) return "the main window";
+    if (active == tabs.id) return "the tab bar";
+    if (active == 0) return "none";
+    const std::optional<ShownWindow> w = studio.User().Find(active);
+    return w ? "'" + w->title + "'" : "window " + std::to_string(active);
 }
 
 std::optional<ShownWindow> DesktopFixture::ShowOtherProgram(ChildProcess& other, const std::string& xlogo,

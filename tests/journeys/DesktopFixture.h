@@ -38,8 +38,13 @@ protected:
     // inactive program's utility windows); false, with the window tree added as a failure, when neither
     // shows.
     bool ClickToBringTheStudioBack();
-    // The tab bar, once it stands beside the main window as shown now.
+    // The tab bar, once it stands docked beside the main window as shown now: against its right edge, or its
+    // left edge where the right side has no room on the screen, top-aligned.
     std::optional<ShownWindow> DockedTabBar(const ShownWindow& shown);
+    // Until the window manager names window id the active one (_NET_ACTIVE_WINDOW); whether it did.
+    bool WaitUntilActive(unsigned long id);
+    // The window the window manager names active, in words for a failure message.
+    std::string ActiveName();
     // Starts another program of the desktop in other: xlogo (at the path given), 240x240 at x, y and red all
     // over (kOtherProgramRed); its window once shown, or nothing with the reason added as a failure.
     std::optional<ShownWindow> ShowOtherProgram(ChildProcess& other, const std::string& xlogo, int x, int y);

@@ -1,7 +1,8 @@
 // The program's windows as a window manager moves them between the screen and its taskbar and tray, seen as a
 // user meets them: the scene panel leaves and comes back with the main window, the window brought back or
-// clicked is the active one, a tab bar pulled away and put back docks again and rises with the main window,
-// and a window shown from the tray lands on the work area. These journeys run only under a window manager
+// clicked is the active one, a tab bar pulled away and put back docks again at once and rises with the main
+// window, and a window dragged to the screen's edge and shown from the tray lands on the work area with the
+// tab bar beside it, over none of it. These journeys run only under a window manager
 // (VEXA_JOURNEY_WM).
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -28,25 +29,6 @@ protected:
                                      std::chrono::seconds(20));
     }
 
-    // Until the window manager names window id the active one; whether it did.
-    bool WaitUntilActive(unsigned long id) {
-        XUser& user = studio.User();
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (std::chrono::steady_clock::now() < deadline) {
-            user.WaitForSettledFocus();
-            if (user.ActiveWindow() == id) return true;
-        }
-        return user.ActiveWindow() == id;
-    }
-
-    std::string ActiveName() {
-        const unsigned long active = studio.User().ActiveWindow();
-        if (active == main->id) return "the main window";
-        if (active == tabs.id) return "the tab bar";
-        const std::optional<ShownWindow> w = studio.User().Find(active);
-        return w ? "'" + w->title + "'" : "window " + std::to_string(active);
-    }
-
     // Brings the minimised program back as the desktop offers it: icewm's taskbar button, else the window
     // list's choice (an activation request).
     void RestoreFromTheDesktop() {
@@ -62,6 +44,11 @@ protected:
         } else {
             user.RequestActivation(main->id);
         }
+    }
+
+    // Whether two windows share any pixel on the screen.
+    static bool Overlap(const ShownWindow& a, const ShownWindow& b) {
+        return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
     }
 
     // Whether the window lies whole on the desktop's work area.
@@ -206,10 +193,10 @@ TEST_F(DesktopFocusJourney, ATabBarPulledAwayAndPutBackDocksAgainAndRisesWithThe
     ASSERT_TRUE(away) << "the tab bar did not follow the drag: " << Names(user.TopLevels());
     SaveShot(user.SettledShot(), "tab-bar-away");
     user.Drag(away->x + 395, away->y + 18, grabX + 4, grabY + 3);
-    ASSERT_TRUE(user.WaitFor(
-        [&](const ShownWindow& w) { return w.viewable && w.id == tabs.id && std::abs(w.x - tabs.x) <= 10; },
-        std::chrono::seconds(10)))
-        << "the tab bar did not come back: " << Names(user.TopLevels());
+    // Dropped a few pixels off its place, it docks there at once, before the main window moves.
+    const std::optional<ShownWindow> putBack = DockedTabBar(*main);
+    SaveShot(user.SettledShot(), "tab-bar-put-back");
+    ASSERT_TRUE(putBack) << "the tab bar stays where it was dropped: " << Names(user.TopLevels());
 
     // The main window's caption dragged: the tab bar goes along.
     const int fromX = main->x + main->width / 3;
@@ -240,6 +227,17 @@ TEST_F(DesktopFocusJourney, ATabBarPulledAwayAndPutBackDocksAgainAndRisesWithThe
         std::chrono::seconds(10));
     SaveShot(user.SettledShot(), "risen-together");
     EXPECT_LT(ShareOf(seen, kOtherProgramRed), 0.5) << "the main window stays behind the other program";
+
+    // The other program in front again, then a click on the main window's caption: our windows come
+    // forward, the main window the active one, and Alt+F4 puts the main window away, not the tab bar alone.
+    user.RequestActivation(logo->id);
+    ASSERT_TRUE(WaitUntilActive(logo->id)) << "the other program is not in front";
+    user.Click(moved->x + moved->width / 3, moved->y + 12);
+    EXPECT_TRUE(WaitUntilActive(main->id)) << "active after a click on the main window: " << ActiveName();
+    SaveShot(user.SettledShot(), "main-window-clicked");
+    user.Key("F4", {"Alt_L"});
+    EXPECT_TRUE(user.WaitUntilHidden(main->id)) << "Alt+F4 leaves the main window";
+    EXPECT_TRUE(user.WaitUntilHidden(tabs.id)) << "Alt+F4 leaves the tab bar";
     other.Signal(SIGTERM);
     (void)other.WaitForExit(std::chrono::seconds(10));
     studio.ExpectCleanStop();
@@ -251,6 +249,21 @@ TEST_F(DesktopFocusJourney, AWindowShownFromTheTrayLandsOnTheWorkArea) {
     const std::optional<Place> tray = studio.WaitForTrayIcon();
     ASSERT_TRUE(tray) << "no tray icon";
     const ShownWindow area = user.WorkArea();
+    // Dragged near the screen's right edge, all of it on the screen, where the tab bar has no room on its
+    // right: the tab bar docks on its left, over none of it.
+    const int toX = area.x + area.width - main->width - 40;
+    const int fromX = main->x + main->width / 3;
+    const int fromY = main->y + 12;
+    user.Drag(fromX, fromY, fromX + toX - main->x, fromY + 20);
+    const std::optional<ShownWindow> dragged = user.WaitFor(
+        [&](const ShownWindow& w) { return w.id == main->id && w.viewable && std::abs(w.x - toX) <= 6; },
+        std::chrono::seconds(10));
+    ASSERT_TRUE(dragged) << "the window did not follow the drag: " << Names(user.TopLevels());
+    const std::optional<ShownWindow> beside = DockedTabBar(*dragged);
+    SaveShot(user.SettledShot(), "dragged-to-the-right-edge");
+    ASSERT_TRUE(beside) << "the tab bar is not beside the main window: " << Names(user.TopLevels());
+    EXPECT_FALSE(Overlap(*dragged, *beside)) << Names(user.TopLevels());
+    EXPECT_TRUE(OnArea(*beside, area)) << "the tab bar runs off the work area: " << Names(user.TopLevels());
     // Rounds of the tray's double-click, a quick click on the caption and Alt+F4, as a user repeats them.
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE("round " + std::to_string(round + 1));
@@ -263,7 +276,9 @@ TEST_F(DesktopFocusJourney, AWindowShownFromTheTrayLandsOnTheWorkArea) {
         const std::optional<ShownWindow> back = Shown(main->id);
         ASSERT_TRUE(back) << "the tray icon does not bring it back";
         EXPECT_TRUE(OnArea(*back, area)) << "shown off the work area: " << Names(user.TopLevels());
-        EXPECT_TRUE(DockedTabBar(*back)) << "the tab bar is not beside it: " << Names(user.TopLevels());
+        const std::optional<ShownWindow> bar = DockedTabBar(*back);
+        EXPECT_TRUE(bar) << "the tab bar is not beside it: " << Names(user.TopLevels());
+        if (bar) EXPECT_FALSE(Overlap(*back, *bar)) << "the tab bar covers it: " << Names(user.TopLevels());
     }
     SaveShot(user.SettledShot(), "after-rounds");
     studio.ExpectCleanStop();

@@ -1,7 +1,7 @@
 // The window states a desktop asks of the program, as a user meets them there: a maximise from the taskbar's
 // menu, or a full screen another program asks for, leaves the main window's layout whole with the tab bar
-// docked beside it; the preview's full screen
-// covers the panel and comes back with Esc; the caption's ✕, Alt+F4 and
+// docked beside it; the preview's full screen covers the panel and comes back with Esc, the main window the
+// active one; the caption's ✕, Alt+F4 and
 // the taskbar's Close put the window away alike, to the tray where there is one and to
 // the taskbar where there is none. Checks are of the screen's pixels, the window tree and the states the
 // window manager keeps; these journeys run only under a window manager (VEXA_JOURNEY_WM).
@@ -178,7 +178,12 @@ TEST_F(DesktopStatesJourney, ThePreviewsFullScreenCoversThePanelAndEscBringsItBa
     EXPECT_TRUE(MainAsItWas()) << "the main window moved: " << Names(user.TopLevels());
     EXPECT_LT(user.SettledShot(preview).DifferenceFrom(windowed), 0.05)
         << "the preview is not back in its place";
+    // The main window is the active one again: Alt+F4 puts it away, not the tab bar alone.
+    EXPECT_TRUE(WaitUntilActive(main->id)) << "active after Esc: " << ActiveName();
     SaveShot(user.SettledShot(), "after-escape");
+    user.Key("F4", {"Alt_L"});
+    EXPECT_TRUE(user.WaitUntilHidden(main->id)) << "Alt+F4 leaves the main window";
+    EXPECT_TRUE(user.WaitUntilHidden(tabs.id)) << "Alt+F4 leaves the tab bar";
     studio.ExpectCleanStop();
 }
 

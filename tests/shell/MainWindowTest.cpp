@@ -3,9 +3,9 @@
 // the ticks' deadlines and whose questions the main window answers (and comes back on screen by itself when
 // the first-run guide is absent; the real guide brings it to its place when closed, or at once without
 // pages), both menus hold their commands in order, the close paths (minimise to the tray, the prompt
-// cancelled or accepted, no prompt), the tray double-click, the balloon timer, copied data, the soft-mixing
-// query, the Flash requests without a library, docking at 19 and 20 pixels, the protect timer's 300th tick
-// and the shut-down order. The window and both menus are saved as PNG renders.
+// cancelled or accepted, no prompt), every way back with the tab bar docked where it fits, the balloon timer,
+// copied data, the soft-mixing query, the Flash requests without a library, docking at 19 and 20 pixels, the
+// protect timer's 300th tick and the shut-down order. The window and both menus are saved as PNG renders.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -40,6 +40,7 @@
 #include "platform/sys/Clock.h"
 #include "platform/ui/HeadlessBackend.h"
 #include "platform/ui/HeadlessInput.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/MessageBeep.h"
 #include "platform/ui/MessageQueue.h"
@@ -70,6 +71,7 @@
 #include "shell/ShellProgramNeighbours.h"
 #include "shell/ShellRenderRoles.h"
 #include "shell/ShellSongSessionHost.h"
+#include "shell/SingleInstance.h"
 #include "shell/TrayIcon.h"
 #include "shell/VexaAboutDlg.h"
 #include "shell/VexaDlg.h"
@@ -131,6 +133,9 @@ public:
     MachineIdentity identity{CString(L"00-1A-2B-3C-4D-5E"), CString(L"WD 1=2")};
     std::vector<std::string> tips;
     HWND tabBar = nullptr;
+    // The test's plain window as the tab bar, made when the main window asks for it and owned by it, as the
+    // program's own is (it leaves the screen and comes back with the main window).
+    bool ownedTabBar = false;
     // The program's own tab bar with the right-hand panel in place of the test's plain window.
     bool realTabBar = false;
     bool protectStarts = true;
@@ -139,6 +144,9 @@ public:
         return CShellProgramNeighbours::CreateRenderPanel(mainWnd, place, hosts);
     }
     HWND CreateTabBar(HWND owner) override {
+        if (ownedTabBar && tabBar == nullptr)
+            tabBar = CreateWindowEx(0, L"MainWindowTestTabBar", L"", WS_POPUP, 0, 0, kTabBarWidth,
+                                    kTabBarHeight, owner, nullptr, nullptr, nullptr);
         return realTabBar ? CShellProgramNeighbours::CreateTabBar(owner) : tabBar;
     }
     void AddToMySongs(const CString& text, int kind) override {
@@ -678,20 +686,139 @@ TEST_F(MainWindowTest, CloseMinimisesToTheTrayOrQuitsAfterThePrompt) {
     }
 }
 
-TEST_F(MainWindowTest, TrayDoubleClickRestoresTheHiddenWindowAndItsTabBarInFullMode) {
-    MakeTabBar();
+// Whether the two rectangles share any pixel.
+bool Overlap(const RECT& a, const RECT& b) {
+    CRect common;
+    return common.IntersectRect(a, b) != FALSE;
+}
+
+std::string Text(const RECT& r) {
+    return std::to_string(r.left) + "," + std::to_string(r.top) + " " + std::to_string(r.right) + "," +
+           std::to_string(r.bottom);
+}
+
+bool Inside(const RECT& inner, const RECT& outer) {
+    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+           inner.bottom <= outer.bottom;
+}
+
+// Every way the program comes back (the tray's double-click, the tray menu's Show, the taskbar's restore, a
+// second start, the end of the preview's full screen) brings it back alike: the main window shown whole on
+// the work area and the active one, the tab bar shown docked beside it, on the side where it fits, never over
+// it. The main window was put near the screen's right edge, where the tab bar has no room on its right.
+TEST_F(MainWindowTest, EveryWayBackShowsTheMainWindowActiveWithTheTabBarDockedBesideIt) {
+    ::DestroyWindow(MakeTabBar());
+    m_neighbours.tabBar = nullptr;
+    m_neighbours.ownedTabBar = true;
     CVexaDlg& dlg = Open();
     Advance(30);  // full mode: the tab bar is shown docked
-    EXPECT_TRUE(IsWindowVisible(dlg.GetTabBar()));
+    const HWND bar = dlg.GetTabBar();
+    ASSERT_TRUE(IsWindowVisible(bar));
+    RECT area{};
+    ASSERT_TRUE(SystemParametersInfo(SPI_GETWORKAREA, 0, &area, 0));
+    enum class Way { TrayDoubleClick, ShowCommand, TaskbarRestore, SecondStart, FullScreenEnd };
+    const struct {
+        const char* name;
+        Way way;
+        bool minimised;  // put away to the taskbar, else hidden to the tray
+    } cases[] = {
+        {"the tray's double-click", Way::TrayDoubleClick, false},
+        {"the tray menu's Show", Way::ShowCommand, false},
+        {"the taskbar's restore", Way::TaskbarRestore, true},
+        {"a second start, hidden to the tray", Way::SecondStart, false},
+        {"a second start, minimised", Way::SecondStart, true},
+        {"the end of the preview's full screen", Way::FullScreenEnd, false},
+    };
     UserSettings::Instance()->SetClose2Minimize(1);
-    dlg.SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
-    Pump();
-    EXPECT_FALSE(dlg.IsWindowVisible());
-    EXPECT_FALSE(IsWindowVisible(dlg.GetTabBar()));
-    dlg.SendMessage(mainwnd::WM_USER_TRAY_NOTIFY, 5, 0x0203);
-    Pump();
-    EXPECT_TRUE(dlg.IsWindowVisible());
-    EXPECT_TRUE(IsWindowVisible(dlg.GetTabBar()));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RECT main{};
+        dlg.GetWindowRect(&main);
+        dlg.SetWindowPos(nullptr, area.right - (main.right - main.left) - 4, 302, 0, 0,
+                         SWP_NOSIZE | SWP_NOZORDER);
+        Advance(kDockSettleMs);
+        if (c.way != Way::FullScreenEnd) {
+            dlg.SendMessage(WM_SYSCOMMAND, c.minimised ? SC_MINIMIZE : SC_CLOSE, 0);
+            Pump();
+            ASSERT_TRUE(!dlg.IsWindowVisible() || dlg.IsIconic());
+            ASSERT_FALSE(IsWindowVisible(bar));
+        } else {
+            (void)::SetActiveWindow(bar);
+        }
+        switch (c.way) {
+            case Way::TrayDoubleClick:
+                dlg.SendMessage(mainwnd::WM_USER_TRAY_NOTIFY, 5, 0x0203);
+                break;
+            case Way::ShowCommand:
+                dlg.SendMessage(WM_COMMAND, ID_MAIN_SHOW, 0);
+                break;
+            case Way::TaskbarRestore:
+                dlg.SendMessage(WM_SYSCOMMAND, SC_RESTORE, 0);
+                break;
+            case Way::SecondStart:
+                RestoreRunningInstance(dlg.m_hWnd);
+                break;
+            case Way::FullScreenEnd:
+                dlg.PostMessage(mainwnd::WM_USER_BRING_BACK, 0, 0);
+                break;
+        }
+        Pump();
+        Advance(kDockSettleMs);
+        EXPECT_TRUE(dlg.IsWindowVisible() && !dlg.IsIconic());
+        EXPECT_EQ(GetActiveWindow(), dlg.m_hWnd);
+        EXPECT_TRUE(IsWindowVisible(bar));
+        EXPECT_TRUE(dlg.IsTabBarDocked());
+        RECT now{}, tabs{};
+        dlg.GetWindowRect(&now);
+        ::GetWindowRect(bar, &tabs);
+        EXPECT_FALSE(Overlap(now, tabs));
+        EXPECT_TRUE(Inside(now, area));
+        EXPECT_TRUE(Inside(tabs, area));
+        EXPECT_EQ(tabs.right, now.left) << "the tab bar stands on the main window's left";
+        EXPECT_EQ(tabs.top, now.top);
+    }
+}
+
+// Dragged where neither side of the main window has room for the tab bar (a screen of 1280 pixels), or so low
+// that the tab bar would run below the work area, the tab bar follows it while it moves; once it stands still
+// the pair moves onto the work area together, the tab bar beside the main window.
+TEST_F(MainWindowTest, APairThatDoesNotFitMovesOntoTheWorkAreaOnceTheMainWindowStandsStill) {
+    ui::headless::SetScreenSize(1280, 800);
+    MakeTabBar();
+    CVexaDlg& dlg = Open();
+    Advance(30);
+    const HWND bar = dlg.GetTabBar();
+    RECT area{};
+    ASSERT_TRUE(SystemParametersInfo(SPI_GETWORKAREA, 0, &area, 0));
+    const struct {
+        const char* name;
+        int x;
+        int y;
+    } cases[] = {
+        {"in the middle of a narrow screen", 400, 60},
+        {"near the bottom", 100, 250},
+        {"near the right edge: the tab bar on the left, nothing moves", 700, 60},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dlg.SetWindowPos(nullptr, c.x, c.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        RECT main{}, tabs{};
+        dlg.GetWindowRect(&main);
+        ::GetWindowRect(bar, &tabs);
+        EXPECT_EQ(main.left, c.x) << "the main window moved under the user's hand";
+        EXPECT_EQ(tabs.top, main.top) << "the tab bar did not follow";
+        Advance(kDockSettleMs);
+        dlg.GetWindowRect(&main);
+        ::GetWindowRect(bar, &tabs);
+        SCOPED_TRACE("main " + Text(main) + ", tab bar " + Text(tabs) + ", work area " + Text(area));
+        EXPECT_TRUE(dlg.IsTabBarDocked());
+        EXPECT_FALSE(Overlap(main, tabs));
+        EXPECT_TRUE(Inside(main, area));
+        EXPECT_TRUE(Inside(tabs, area));
+        EXPECT_TRUE(tabs.left == main.right || tabs.right == main.left);
+        EXPECT_EQ(tabs.top, main.top);
+    }
+    ui::headless::SetScreenSize(1920, 1080);
 }
 
 TEST_F(MainWindowTest, ASecondFeedbackResultWithinThreeSecondsKeepsTheBalloonTimer) {
@@ -927,6 +1054,7 @@ TEST_F(MainWindowTest, TheTabBarSnapsWithinNineteenPixelsAndNotAtTwenty) {
     const HWND bar = MakeTabBar();
     CVexaDlg& dlg = Open();
     Advance(30);
+    Advance(kDockSettleMs);
     ASSERT_TRUE(dlg.IsTabBarDocked());
     RECT main{};
     dlg.GetWindowRect(&main);
@@ -940,6 +1068,11 @@ TEST_F(MainWindowTest, TheTabBarSnapsWithinNineteenPixelsAndNotAtTwenty) {
         // tab bar's move report docks it already: the main window's next move takes it along.
         dlg.SendMessage(mainwnd::WM_USER_RIGHTMENU_MOVED, 0, 0);
         EXPECT_EQ(dlg.IsTabBarDocked(), c.docked) << c.offset;
+        // Left there, it goes to its place as soon as it stands still, before the main window moves.
+        Advance(kDockSettleMs);
+        RECT settled{};
+        ::GetWindowRect(bar, &settled);
+        EXPECT_EQ(settled.left, c.docked ? main.right : main.right + c.offset) << c.offset;
         dlg.DockRightMenu(true);
         RECT now{};
         ::GetWindowRect(bar, &now);
