@@ -35,7 +35,7 @@ bool RemoteOutbox::Queue(pid_t pid, std::uint64_t instance, std::string frame) {
     return true;
 }
 
-void RemoteOutbox::Stop() {
+void RemoteOutbox::Stop(const std::function<void()>& wakeConnects) {
     std::thread thread;
     {
         std::lock_guard lock(m_mutex);
@@ -44,6 +44,7 @@ void RemoteOutbox::Stop() {
     }
     m_changed.notify_all();
     if (thread.joinable()) thread.join();
+    if (wakeConnects) wakeConnects();
     std::map<pid_t, std::shared_ptr<Connecting>> connecting;
     {
         std::lock_guard lock(m_mutex);

@@ -50,9 +50,10 @@ public:
     // Queues a frame for the start of the process that instance tells; never waits for a peer. False when
     // kMaxWaitingFrames wait for it already, or while the outbox stops.
     [[nodiscard]] bool Queue(pid_t pid, std::uint64_t instance, std::string frame);
-    // Drops what waits and ends the threads, after the connects under way end (each within its bound). A
-    // later Queue starts again.
-    void Stop();
+    // Drops what waits and ends the threads; wakeConnects, called once no new connect can start, should make
+    // the connects under way end at once (they end within their own bound anyway). A later Queue starts
+    // again.
+    void Stop(const std::function<void()>& wakeConnects = {});
 
 private:
     using Clock = std::chrono::steady_clock;

@@ -490,9 +490,23 @@ public:
         }
         links.clear();  // each link closes and joins its reader
     }
+    // Wakes the connects that wait for a greeting now, so that stopping never waits one out; they fail
+    // without taking their peers for silent ones.
+    void InterruptGreetings() {
+        std::lock_guard lock(m_mutex);
+        for (Greeting* greeting : m_greetings) {
+            greeting->interrupted = true;
+            greeting->channel->Socket().Shutdown();
+        }
+    }
 
 private:
-    static std::shared_ptr<PeerLink> Connect(pid_t pid) {
+    struct Greeting {
+        Channel* channel = nullptr;
+        bool interrupted = false;
+    };
+
+    std::shared_ptr<PeerLink> Connect(pid_t pid) {
         const std::string folder = sys::ProgramRuntimeFolder();
         if (folder.empty()) return nullptr;
         const std::string path = SocketPath(folder, pid);
@@ -522,8 +536,18 @@ private:
             return nullptr;
         }
         Channel greeting(std::move(socket), pid);
+        Greeting waiting{&greeting};
+        {
+            std::lock_guard lock(m_mutex);
+            m_greetings.push_back(&waiting);
+        }
         const std::optional<ui::wire::Hello> hello = ReadHello(greeting);
-        if (!hello) SilentPeers().Remember(pid, before.st_dev, before.st_ino, kAnswerTimeoutMs);
+        {
+            std::lock_guard lock(m_mutex);
+            m_greetings.erase(std::find(m_greetings.begin(), m_greetings.end(), &waiting));
+        }
+        if (!hello && !waiting.interrupted)
+            SilentPeers().Remember(pid, before.st_dev, before.st_ino, kAnswerTimeoutMs);
         if (!hello || hello->processId != static_cast<std::uint32_t>(pid) ||
             !greeting.Write(ui::wire::Encode(OwnHello()))) {
             return nullptr;
@@ -535,6 +559,7 @@ private:
 
     std::mutex m_mutex;
     std::map<pid_t, std::shared_ptr<PeerLink>> m_links;
+    std::vector<Greeting*> m_greetings;
 };
 
 Links& PeerLinks() {
@@ -1290,7 +1315,7 @@ void StopPublishingWindows() {
         g_publishedPath[0] = '\0';
     }
     publisher.reset();
-    Outbox().Stop();
+    Outbox().Stop([] { PeerLinks().InterruptGreetings(); });
     PeerLinks().CloseAll();
 }
 

@@ -27,11 +27,11 @@
 // with the number it holds, then "closed" once the other side has closed every one of them (or ends with its
 // standard input).
 //
-// "UiPeer silent <socket> <class> <message>" plays a peer whose own window socket never greets: it listens at
-// its window socket, connects to the socket given, greets, posts the message to the first window of the class
-// there with wParam naming a window of its own, and prints "asked". Then it takes every connection to its own
-// socket without a word, printing "accepted" for each and "closed" when the other side closes one, until its
-// standard input ends.
+// "UiPeer silent <socket> <class> <message> [message-only]" plays a peer whose own window socket never
+// greets: it listens at its window socket, connects to the socket given, greets, posts the message to the
+// first top-level (or message-only) window of the class there with wParam naming a window of its own, and
+// prints "asked". Then it takes every connection to its own socket without a word, printing "accepted" for
+// each and "closed" when the other side closes one, until its standard input ends.
 #include <poll.h>
 #include <unistd.h>
 
@@ -181,12 +181,12 @@ int HoldIdleConnections(const std::string& path, int count, bool ask) {
     return 0;
 }
 
-int AskWithoutGreeting(const std::string& path, const char* className, UINT message) {
+int AskWithoutGreeting(const std::string& path, const char* className, UINT message, bool messageOnly) {
     sys::UnixSocket listener = sys::UnixSocket::Listen(testing_support::WindowSocketPath(::getpid()));
     testing_support::RawWindowConnection asking(path);
     if (!listener.IsValid() || !asking.Greet()) return 4;
     ui::wire::Post post;
-    post.message.window = asking.Find(className);
+    post.message.window = asking.Find(className, messageOnly);
     post.message.message = message;
     post.message.wParam = 0x51E470;
     post.message.wKind = ui::wire::ParamKind::SenderWindow;
@@ -217,7 +217,8 @@ int AskWithoutGreeting(const std::string& path, const char* className, UINT mess
 
 int main(int argc, char** argv) {
     if (argc >= 5 && std::string(argv[1]) == "silent")
-        return AskWithoutGreeting(argv[2], argv[3], static_cast<UINT>(std::strtoul(argv[4], nullptr, 0)));
+        return AskWithoutGreeting(argv[2], argv[3], static_cast<UINT>(std::strtoul(argv[4], nullptr, 0)),
+                                  argc >= 6 && std::string(argv[5]) == "message-only");
     if (argc >= 4 && std::string(argv[1]) == "idle")
         return HoldIdleConnections(argv[2], std::atoi(argv[3]), argc >= 5 && std::string(argv[4]) == "ask");
     if (!Register(L"VexaPeerMain") || !Register(L"VexaPeerChannel") || !Register(L"VexaPeerGuide")) return 2;
