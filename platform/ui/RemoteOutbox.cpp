@@ -26,7 +26,7 @@ bool RemoteOutbox::Queue(pid_t pid, std::uint64_t instance, std::string frame) {
         std::lock_guard lock(m_mutex);
         if (m_stopping) return false;
         Waiting& waiting = m_waiting[{pid, instance}];
-        if (waiting.frames.size() >= kMaxWaitingFrames) return false;
+        if (waiting.frames.size() + waiting.writing >= kMaxWaitingFrames) return false;
         waiting.frames.push_back(std::move(frame));
         m_kicked = true;
         if (!m_thread.joinable()) m_thread = std::thread([this] { Run(); });
@@ -65,7 +65,7 @@ void RemoteOutbox::Run() {
         // Only this thread removes entries, and adding one keeps the others where they are, so the iterator
         // stays good while the lock is let go for the writes.
         for (auto it = m_waiting.begin(); it != m_waiting.end() && !m_stopping;) {
-            if (it->second.frames.empty()) {
+            if (it->second.frames.empty() && it->second.writing == 0) {
                 it = m_waiting.erase(it);
                 continue;
             }
@@ -105,6 +105,7 @@ RemoteOutbox::Clock::time_point RemoteOutbox::Deliver(std::unique_lock<std::mute
     if (waiting.retryAt > now) return waiting.retryAt;
     std::deque<std::string> frames;
     frames.swap(waiting.frames);
+    waiting.writing = frames.size();
     lock.unlock();
     Delivery delivery = Delivery::Written;
     while (!frames.empty()) {
@@ -113,6 +114,7 @@ RemoteOutbox::Clock::time_point RemoteOutbox::Deliver(std::unique_lock<std::mute
         frames.pop_front();
     }
     lock.lock();
+    waiting.writing = 0;
     // Frames queued meanwhile go behind the ones that are still waiting.
     waiting.frames.insert(waiting.frames.begin(), std::make_move_iterator(frames.begin()),
                           std::make_move_iterator(frames.end()));

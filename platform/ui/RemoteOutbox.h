@@ -59,6 +59,8 @@ private:
     using Clock = std::chrono::steady_clock;
     struct Waiting {
         std::deque<std::string> frames;
+        // Frames taken out of frames to be written now, counted against the cap.
+        std::size_t writing = 0;
         Clock::time_point retryAt{};
         std::chrono::milliseconds backOff{0};
         // Set when a connect for it has just succeeded: a second "not connected" then means the peer closed

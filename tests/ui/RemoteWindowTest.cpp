@@ -689,22 +689,23 @@ TEST_F(RemoteWindowTest, PostsToAStoppedPeerFailInsteadOfWaiting) {
     ASSERT_EQ(PostMessage(m_main, WM_USER + 106, 0, 0), TRUE);
     EXPECT_EQ(m_peer->ReadLine(), "post 0 0");
     ASSERT_EQ(::kill(m_peer->Pid(), SIGSTOP), 0);
-    // The socket's buffer fills; then posts fail at once. The bound only keeps a broken build from looping.
+    // The socket's buffer and the queue behind it fill; then posts fail at once. The bound only keeps a
+    // broken build from looping.
     int posted = 0;
     BOOL ok = TRUE;
     while (ok && posted < 10000000) {
-        ok = PostMessage(m_main, WM_USER + 107, 0, 0);
+        ok = PostMessage(m_main, WM_USER + 106, 1, posted);
         if (ok) ++posted;
     }
     EXPECT_FALSE(ok);
     EXPECT_EQ(GetLastError(), ERROR_NOT_ENOUGH_QUOTA);
     EXPECT_GT(posted, 0);
-    // Once the peer goes on, it reads everything that was accepted (a send behind the posts returns when it
-    // has), and posts go through again.
+    // Once the peer goes on, every post that was taken arrives, in order, and posts go through again.
     ASSERT_EQ(::kill(m_peer->Pid(), SIGCONT), 0);
-    EXPECT_EQ(SendMessage(m_main, WM_GETTEXTLENGTH, 0, 0), 9);
+    for (int i = 0; i < posted; ++i) ASSERT_EQ(m_peer->ReadLine(), "post 1 " + std::to_string(i));
     EXPECT_TRUE(PostMessage(m_main, WM_USER + 106, 2, 3));
     EXPECT_EQ(m_peer->ReadLine(), "post 2 3");
+    EXPECT_EQ(SendMessage(m_main, WM_GETTEXTLENGTH, 0, 0), 9);
 }
 
 // Counts the log lines that hold a text, for as long as it lives.
