@@ -6,6 +6,7 @@
 // own window socket never greets, asking question after question to be answered there, neither stops the
 // camera nor keeps the program from ending when told.
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -115,10 +116,23 @@ TEST(PeerRequestsProgram, CopiedSongsSentWithoutWaitingShowOneBoxAndTheProgramLi
     ProgramRun run(app, temp, "flooded");
     unsetenv("DISPLAY");
     ASSERT_TRUE(run.WaitForOutput(kReady)) << run.Output();
-    for (bool shown = false; !shown;) {
+    // The main window and the render panel beside it come up in either order; the panel is waited for
+    // (within a bound, in case it stays hidden), so that its own showing is not taken for one a peer caused.
+    bool mainShown = false;
+    bool panelShown = false;
+    while (!mainShown || !panelShown) {
+        if (!XPending(x)) {
+            pollfd display{ConnectionNumber(x), POLLIN, 0};
+            if (mainShown && ::poll(&display, 1, 10000) <= 0) break;
+        }
         XEvent event;
         XNextEvent(x, &event);
-        shown = event.type == MapNotify && IsMainWindowTitle(WindowTitle(x, event.xmap.window));
+        if (event.type != MapNotify) continue;
+        if (IsMainWindowTitle(WindowTitle(x, event.xmap.window))) {
+            mainShown = true;
+        } else {
+            panelShown = true;
+        }
     }
 
     RawWindowConnection peer(testing_support::WindowSocketPath(static_cast<pid_t>(run.Pid())));
@@ -151,7 +165,7 @@ TEST(PeerRequestsProgram, CopiedSongsSentWithoutWaitingShowOneBoxAndTheProgramLi
 
     // Nothing but the main window shows because another program asked: each other window of the program
     // stays as it is.
-    const std::size_t mappedBefore = MappedTitles(x).size();
+    const std::vector<std::string> mappedBefore = MappedTitles(x);
     for (HWND window = FindWindowEx(nullptr, nullptr, nullptr, nullptr); window != nullptr;
          window = FindWindowEx(nullptr, window, nullptr, nullptr)) {
         if (!ui::IsRemoteWindow(window) || GetProp(window, L"VexaVirtualCamera") != nullptr) continue;
@@ -160,7 +174,7 @@ TEST(PeerRequestsProgram, CopiedSongsSentWithoutWaitingShowOneBoxAndTheProgramLi
         EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
     }
     XSync(x, False);
-    EXPECT_EQ(MappedTitles(x).size(), mappedBefore);
+    EXPECT_EQ(MappedTitles(x), mappedBefore);
 
     EXPECT_EQ(run.StopWith(SIGTERM), 0u) << run.Output();
     EXPECT_NE(run.Output().find("settings saved"), std::string::npos) << run.Output();
