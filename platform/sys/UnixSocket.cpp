@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -68,7 +69,7 @@ UnixSocket UnixSocket::Listen(const std::string& path) {
     return socket;
 }
 
-UnixSocket UnixSocket::Connect(const std::string& path, bool* refused) {
+UnixSocket UnixSocket::Connect(const std::string& path, bool* refused, int timeoutMs) {
     if (refused) *refused = false;
     sockaddr_un address;
     if (!MakeAddress(path, &address)) return {};
@@ -77,14 +78,34 @@ UnixSocket UnixSocket::Connect(const std::string& path, bool* refused) {
         SetLastErrorFromErrno(errno);
         return {};
     }
+    // A local stream socket waits for room in the listener's queue for as long as its send time-out allows,
+    // and gives EAGAIN once that has passed.
+    timeval limit{};
+    if (timeoutMs >= 0) {
+        limit.tv_sec = timeoutMs / 1000;
+        limit.tv_usec = (timeoutMs % 1000) * 1000 + (timeoutMs == 0 ? 1 : 0);
+        if (::setsockopt(socket.m_fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit) != 0) {
+            SetLastErrorFromErrno(errno);
+            return {};
+        }
+    }
     int r;
     do {
         r = ::connect(socket.m_fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
     } while (r != 0 && errno == EINTR);
     if (r != 0) {
         if (refused) *refused = errno == ECONNREFUSED;
-        SetLastErrorFromErrno(errno);
+        if (timeoutMs >= 0 && (errno == EAGAIN || errno == EINPROGRESS)) {
+            SetLastError(ERROR_TIMEOUT);
+        } else {
+            SetLastErrorFromErrno(errno);
+        }
         return {};
+    }
+    if (timeoutMs >= 0) {
+        // Writes on the connection wait as they would without the limit.
+        limit = timeval{};
+        (void)::setsockopt(socket.m_fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
     }
     return socket;
 }
@@ -149,7 +170,38 @@ bool UnixSocket::WriteAll(const void* data, std::size_t size) {
     return true;
 }
 
-UnixSocket::TryResult UnixSocket::TryWriteAll(const void* data, std::size_t size) {
+bool UnixSocket::WriteAllWithin(const void* data, std::size_t size, int stallTimeoutMs) {
+    const auto* bytes = static_cast<const char*>(data);
+    while (size > 0) {
+        const ssize_t n = ::send(m_fd, bytes, size, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            if (errno != EAGAIN && errno != EWOULDBLOCK) {
+                SetLastErrorFromErrno(errno);
+                return false;
+            }
+            pollfd entry{m_fd, POLLOUT, 0};
+            int r;
+            do {
+                r = ::poll(&entry, 1, stallTimeoutMs);
+            } while (r < 0 && errno == EINTR);
+            if (r == 0) {
+                SetLastError(ERROR_TIMEOUT);
+                return false;
+            }
+            if (r < 0) {
+                SetLastErrorFromErrno(errno);
+                return false;
+            }
+            continue;
+        }
+        bytes += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+UnixSocket::TryResult UnixSocket::TryWriteAll(const void* data, std::size_t size, int restStallTimeoutMs) {
     if (size == 0) return TryResult::Done;
     ssize_t n;
     do {
@@ -157,7 +209,10 @@ UnixSocket::TryResult UnixSocket::TryWriteAll(const void* data, std::size_t size
     } while (n < 0 && errno == EINTR);
     if (n < 0) return errno == EAGAIN || errno == EWOULDBLOCK ? TryResult::WouldBlock : TryResult::Failed;
     const auto* rest = static_cast<const char*>(data) + n;
-    return WriteAll(rest, size - static_cast<std::size_t>(n)) ? TryResult::Done : TryResult::Failed;
+    const std::size_t left = size - static_cast<std::size_t>(n);
+    const bool written =
+        restStallTimeoutMs < 0 ? WriteAll(rest, left) : WriteAllWithin(rest, left, restStallTimeoutMs);
+    return written ? TryResult::Done : TryResult::Failed;
 }
 
 bool UnixSocket::WaitReadable(int timeoutMs) {

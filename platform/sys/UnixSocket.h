@@ -26,8 +26,10 @@ public:
     // Binds and listens at path (a file left there by a dead process is replaced); the socket file gets mode
     // 0600. An invalid socket with the last error set on failure, also when the path is too long.
     [[nodiscard]] static UnixSocket Listen(const std::string& path);
-    // Connects to path. *refused is set when nothing listens there any more (the file is stale).
-    [[nodiscard]] static UnixSocket Connect(const std::string& path, bool* refused);
+    // Connects to path. *refused is set when nothing listens there any more (the file is stale). A listener
+    // whose queue of connections is full makes the connect wait: for at most timeoutMs of real time when it
+    // is not negative (then invalid with the last error ERROR_TIMEOUT).
+    [[nodiscard]] static UnixSocket Connect(const std::string& path, bool* refused, int timeoutMs = -1);
 
     bool IsValid() const { return m_fd >= 0; }
     int Fd() const { return m_fd; }
@@ -42,11 +44,15 @@ public:
     [[nodiscard]] ssize_t ReadSome(void* data, std::size_t size, int timeoutMs);
     // Writes every byte (short writes are continued; a closed peer gives false, never SIGPIPE).
     [[nodiscard]] bool WriteAll(const void* data, std::size_t size);
+    // WriteAll that gives up once not a byte could go out for stallTimeoutMs of real time: false then, with
+    // the last error ERROR_TIMEOUT, and part of the data may have gone out.
+    [[nodiscard]] bool WriteAllWithin(const void* data, std::size_t size, int stallTimeoutMs);
     // WriteAll for a writer that must not wait: WouldBlock when not a byte could go out now (nothing was
     // written); once the first bytes went out the rest follow as WriteAll writes them, so a frame is never
-    // torn.
+    // torn, unless restStallTimeoutMs is not negative: then the rest is written as WriteAllWithin writes it,
+    // and Failed may leave part of the data written.
     enum class TryResult { Done, WouldBlock, Failed };
-    [[nodiscard]] TryResult TryWriteAll(const void* data, std::size_t size);
+    [[nodiscard]] TryResult TryWriteAll(const void* data, std::size_t size, int restStallTimeoutMs = -1);
     // Waits up to timeoutMs of real time for bytes to read; false on time-out or error.
     [[nodiscard]] bool WaitReadable(int timeoutMs);
     // Ends both directions; blocked readers and Accept return.

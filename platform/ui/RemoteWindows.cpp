@@ -36,6 +36,8 @@
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/RemoteInternals.h"
+#include "platform/ui/RemoteOutbox.h"
+#include "platform/ui/RemoteSilentPeers.h"
 #include "platform/ui/RemoteWire.h"
 #include "platform/ui/UiError.h"
 #include "platform/ui/Window.h"
@@ -107,11 +109,18 @@ public:
         std::lock_guard lock(m_writeMutex);
         return m_socket.WriteAll(frame.data(), frame.size());
     }
-    // For posts, which do not wait for the peer: WouldBlock when the peer reads nothing now. (They wait for
-    // the frame another thread is writing, which takes long only when the peer has stopped reading.)
-    [[nodiscard]] sys::UnixSocket::TryResult TryWrite(const std::string& frame) {
+    // For posts, which do not wait for the peer: WouldBlock when the peer reads nothing now or another
+    // thread is writing a frame. Once a frame has begun, its rest may wait for the peer up to
+    // restStallTimeoutMs; Failed then, and the stream is torn.
+    [[nodiscard]] sys::UnixSocket::TryResult TryWrite(const std::string& frame, int restStallTimeoutMs) {
+        std::unique_lock lock(m_writeMutex, std::try_to_lock);
+        if (!lock.owns_lock()) return sys::UnixSocket::TryResult::WouldBlock;
+        return m_socket.TryWriteAll(frame.data(), frame.size(), restStallTimeoutMs);
+    }
+    // Write that gives up once the peer has taken nothing for stallTimeoutMs (ERROR_TIMEOUT).
+    [[nodiscard]] bool WriteWithin(const std::string& frame, int stallTimeoutMs) {
         std::lock_guard lock(m_writeMutex);
-        return m_socket.TryWriteAll(frame.data(), frame.size());
+        return m_socket.WriteAllWithin(frame.data(), frame.size(), stallTimeoutMs);
     }
     // The next frame; false at the end of the stream, for a frame that breaks the format, and for one that
     // does not arrive whole in time. A connection may stay quiet between frames for as long as the caller
@@ -267,9 +276,13 @@ public:
         return ok;
     }
 
+    // Never waits for the peer beyond the rest of a frame it has begun to take; a frame torn there closes
+    // the connection.
     sys::UnixSocket::TryResult Post(const std::string& frame) {
         if (IsDead()) return sys::UnixSocket::TryResult::Failed;
-        return m_channel.TryWrite(frame);
+        const sys::UnixSocket::TryResult result = m_channel.TryWrite(frame, kAnswerTimeoutMs);
+        if (result == sys::UnixSocket::TryResult::Failed) Close();
+        return result;
     }
 
     // Registers the send before its frame goes out, so that a fast reply finds it. Sends their senders gave
@@ -404,20 +417,50 @@ ui::wire::Hello OwnHello() {
     return hello;
 }
 
+ui::detail::RemoteSilentPeers& SilentPeers() {
+    static auto* silent = new ui::detail::RemoteSilentPeers;
+    return *silent;
+}
+
+// Whether nothing is to be sent to the process now, as far as this process can tell without asking it: it
+// has ended, it has no window socket, or its socket is one that did not greet a while ago.
+bool Unreachable(pid_t pid) {
+    if (::kill(pid, 0) != 0 && errno == ESRCH) return true;
+    const std::string folder = sys::ProgramRuntimeFolder();
+    struct stat info {};
+    if (folder.empty() || ::lstat(SocketPath(folder, pid).c_str(), &info) != 0 || !S_ISSOCK(info.st_mode))
+        return true;
+    return SilentPeers().Skips(pid, info.st_dev, info.st_ino);
+}
+
 class Links {
 public:
     // The live connection to the process, connecting when there is none. Null when the process has no socket,
     // is gone (its stale socket file is then removed) or fails the checks.
     std::shared_ptr<PeerLink> Get(pid_t pid) {
+        if (std::shared_ptr<PeerLink> link = Find(pid)) return link;
+        // Connecting waits for the peer's greeting: never under the lock that every thread talking to any
+        // peer takes. Of two threads that connected at once, the first to get here keeps its connection.
+        std::shared_ptr<PeerLink> link = Connect(pid);
+        if (!link) return nullptr;
+        std::shared_ptr<PeerLink> spare;
+        std::lock_guard lock(m_mutex);
+        std::shared_ptr<PeerLink>& kept = m_links[pid];
+        if (kept && !kept->IsDead()) {
+            spare = std::move(link);
+            return kept;
+        }
+        kept = link;
+        return link;
+    }
+    // The live connection to the process; null when there is none (nothing is connected here).
+    std::shared_ptr<PeerLink> Find(pid_t pid) {
         std::lock_guard lock(m_mutex);
         auto it = m_links.find(pid);
-        if (it != m_links.end()) {
-            if (!it->second->IsDead()) return it->second;
-            m_links.erase(it);
-        }
-        std::shared_ptr<PeerLink> link = Connect(pid);
-        if (link) m_links[pid] = link;
-        return link;
+        if (it == m_links.end()) return nullptr;
+        if (!it->second->IsDead()) return it->second;
+        m_links.erase(it);
+        return nullptr;
     }
     // Forgets the connection when it is still the one kept for the process: a search that found nothing
     // there keeps no descriptor and thread for it (a later call connects again). Users of the link keep it
@@ -447,16 +490,35 @@ public:
         }
         links.clear();  // each link closes and joins its reader
     }
+    // Wakes the connects that wait for a greeting now, so that stopping never waits one out; they fail
+    // without taking their peers for silent ones.
+    void InterruptGreetings() {
+        std::lock_guard lock(m_mutex);
+        for (Greeting* greeting : m_greetings) {
+            greeting->interrupted = true;
+            greeting->channel->Socket().Shutdown();
+        }
+    }
 
 private:
-    static std::shared_ptr<PeerLink> Connect(pid_t pid) {
+    struct Greeting {
+        Channel* channel = nullptr;
+        bool interrupted = false;
+    };
+
+    std::shared_ptr<PeerLink> Connect(pid_t pid) {
         const std::string folder = sys::ProgramRuntimeFolder();
         if (folder.empty()) return nullptr;
         const std::string path = SocketPath(folder, pid);
         struct stat before {};
         if (::lstat(path.c_str(), &before) != 0 || !S_ISSOCK(before.st_mode)) return nullptr;
+        if (SilentPeers().Skips(pid, before.st_dev, before.st_ino)) return nullptr;
         bool refused = false;
-        sys::UnixSocket socket = sys::UnixSocket::Connect(path, &refused);
+        sys::UnixSocket socket = sys::UnixSocket::Connect(path, &refused, kAnswerTimeoutMs);
+        if (!socket.IsValid() && GetLastError() == ERROR_TIMEOUT) {
+            SilentPeers().Remember(pid, before.st_dev, before.st_ino, kAnswerTimeoutMs);
+            return nullptr;
+        }
         if (!socket.IsValid()) {
             // Nobody listens: the process died without removing its socket. Remove it unless a new process
             // has put its own there meanwhile.
@@ -474,7 +536,18 @@ private:
             return nullptr;
         }
         Channel greeting(std::move(socket), pid);
+        Greeting waiting{&greeting};
+        {
+            std::lock_guard lock(m_mutex);
+            m_greetings.push_back(&waiting);
+        }
         const std::optional<ui::wire::Hello> hello = ReadHello(greeting);
+        {
+            std::lock_guard lock(m_mutex);
+            m_greetings.erase(std::find(m_greetings.begin(), m_greetings.end(), &waiting));
+        }
+        if (!hello && !waiting.interrupted)
+            SilentPeers().Remember(pid, before.st_dev, before.st_ino, kAnswerTimeoutMs);
         if (!hello || hello->processId != static_cast<std::uint32_t>(pid) ||
             !greeting.Write(ui::wire::Encode(OwnHello()))) {
             return nullptr;
@@ -486,11 +559,35 @@ private:
 
     std::mutex m_mutex;
     std::map<pid_t, std::shared_ptr<PeerLink>> m_links;
+    std::vector<Greeting*> m_greetings;
 };
 
 Links& PeerLinks() {
     static Links* links = new Links;
     return *links;
+}
+
+// A post to another process leaves from the outbox's thread: it writes to the live connection and has one
+// made when there is none, never waiting for the peer.
+ui::detail::RemoteOutbox::Delivery WritePost(pid_t pid, std::uint64_t instance, const std::string& frame) {
+    using Delivery = ui::detail::RemoteOutbox::Delivery;
+    const std::shared_ptr<PeerLink> link = PeerLinks().Find(pid);
+    if (!link) return Delivery::NotConnected;
+    if (link->Instance() != instance) return Delivery::Gone;
+    switch (link->Post(frame)) {
+        case sys::UnixSocket::TryResult::Done:
+            return Delivery::Written;
+        case sys::UnixSocket::TryResult::WouldBlock:
+            return Delivery::Blocked;
+        default:
+            return Delivery::Gone;
+    }
+}
+
+ui::detail::RemoteOutbox& Outbox() {
+    static auto* outbox =
+        new ui::detail::RemoteOutbox(&WritePost, [](pid_t pid) { return PeerLinks().Get(pid) != nullptr; });
+    return *outbox;
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -534,9 +631,10 @@ private:
 };
 
 // One peer's connection: a thread that reads its requests and a thread that writes its answers from a queue
-// of their own, so that a peer which stops reading holds up only itself. Its answers wait in the queue while
-// its socket is full; once more than kMaxQueuedReplies wait, the peer is taken for one that does not read and
-// is dropped.
+// of their own, so that a peer which stops reading holds up only itself. While kMaxQueuedReplies answers
+// wait, its next request is not read, so that a peer that asks faster than it reads meets its own full
+// socket; a peer whose socket takes nothing for the frame time-out is taken for one that does not read and is
+// dropped.
 class Connection : public std::enable_shared_from_this<Connection> {
 public:
     Connection(sys::UnixSocket socket, pid_t pid, ReplyPump& pump)
@@ -564,20 +662,10 @@ public:
     }
     // Queues an answer for the writing thread; never waits for the peer.
     void Write(std::string frame) {
-        {
-            std::lock_guard lock(m_outMutex);
-            if (m_closing) return;
-            if (m_out.size() < ui::kMaxQueuedReplies) {
-                m_out.push_back(std::move(frame));
-                m_outChanged.notify_one();
-                return;
-            }
-        }
-        platform_log::Write(Level::Error,
-                            "Process %d does not read the answers to its window requests; closing its "
-                            "connection.",
-                            static_cast<int>(m_pid));
-        Drop();
+        std::lock_guard lock(m_outMutex);
+        if (m_closing) return;
+        m_out.push_back(std::move(frame));
+        m_outChanged.notify_all();
     }
 
 private:
@@ -613,6 +701,13 @@ private:
         m_outChanged.notify_all();
     }
 
+    // Waits while kMaxQueuedReplies answers wait for the peer; false once the connection closes.
+    bool WaitForRoom() {
+        std::unique_lock lock(m_outMutex);
+        m_outChanged.wait(lock, [this] { return m_closing || m_out.size() < ui::kMaxQueuedReplies; });
+        return !m_closing;
+    }
+
     void WriteReplies() {
         std::unique_lock lock(m_outMutex);
         for (;;) {
@@ -620,12 +715,22 @@ private:
             if (m_out.empty()) break;
             const std::string frame = std::move(m_out.front());
             m_out.pop_front();
+            // The reader may be waiting for room.
+            if (m_out.size() + 1 == ui::kMaxQueuedReplies) m_outChanged.notify_all();
             lock.unlock();
-            const bool written = m_channel.Write(frame);
+            const bool written = m_channel.WriteWithin(frame, static_cast<int>(g_frameTimeoutMs.load()));
+            const bool stalled = !written && GetLastError() == ERROR_TIMEOUT;
             lock.lock();
             if (!written) {
+                if (stalled) {
+                    platform_log::Write(Level::Error,
+                                        "Process %d does not read the answers to its window requests; "
+                                        "closing its connection.",
+                                        static_cast<int>(m_pid));
+                }
                 m_closing = true;
                 m_out.clear();
+                m_outChanged.notify_all();
                 break;
             }
         }
@@ -645,7 +750,8 @@ private:
             // A program of ours asks as soon as it has connected: one that asks nothing within the frame
             // time-out only holds a connection that others may need, and is closed.
             bool quiet = false;
-            while (m_channel.Read(&header, &payload,
+            while (WaitForRoom() &&
+                   m_channel.Read(&header, &payload,
                                   m_spoken ? -1 : static_cast<int>(g_frameTimeoutMs.load()), &quiet)) {
                 m_spoken = true;
                 Heard();
@@ -1209,6 +1315,7 @@ void StopPublishingWindows() {
         g_publishedPath[0] = '\0';
     }
     publisher.reset();
+    Outbox().Stop([] { PeerLinks().InterruptGreetings(); });
     PeerLinks().CloseAll();
 }
 
@@ -1306,18 +1413,18 @@ BOOL PostToRemote(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     RemoteWindow target;
     ui::wire::Post post;
     if (!MakeMessage(hwnd, message, wParam, lParam, &target, &post.message)) return FALSE;
-    std::shared_ptr<PeerLink> link = PeerLinks().GetFor(target);
-    switch (link ? link->Post(ui::wire::Encode(post)) : sys::UnixSocket::TryResult::Failed) {
-        case sys::UnixSocket::TryResult::Done:
-            return TRUE;
-        case sys::UnixSocket::TryResult::WouldBlock:
-            // The peer takes nothing now (stopped, or far behind): the post fails as on a full queue.
-            SetLastError(ERROR_NOT_ENOUGH_QUOTA);
-            return FALSE;
-        default:
-            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-            return FALSE;
+    // The UI thread and the sound feed post here: they queue the frame and never wait for the peer.
+    if (Unreachable(target.pid)) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
     }
+    if (!Outbox().Queue(target.pid, target.instance, ui::wire::Encode(post))) {
+        // The peer takes nothing now (stopped, far behind, or not yet connected): the post fails as on a full
+        // queue.
+        SetLastError(ERROR_NOT_ENOUGH_QUOTA);
+        return FALSE;
+    }
+    return TRUE;
 }
 
 std::shared_ptr<SentMessage> StartRemoteSend(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,

@@ -21,8 +21,9 @@
 // silent for three frame time-outs). A connection whose peer ended it is closed at once. When accepting fails
 // (no descriptor left), the listener tries again after a pause that grows to 2 s, and never stops taking
 // connections until StopPublishingWindows. Each connection's answers leave
-// from a queue of its own, so a peer that stops reading holds up nobody else; one that lets more than
-// kMaxQueuedReplies answers wait is dropped. A frame is read in steps as its
+// from a queue of its own, so a peer that stops reading holds up nobody else; while kMaxQueuedReplies answers
+// wait, its requests are not read, and one whose socket takes nothing for the frame time-out is dropped. A
+// frame is read in steps as its
 // bytes arrive, never at the length its header announces, and a frame that stops arriving midway closes its
 // connection after the frame time-out.
 //
@@ -36,9 +37,13 @@
 // Received messages are delivered on the thread that owns the target window, through its queue: posted ones
 // as posted messages, sent ones as messages sent from another thread, whose result goes back to the sender.
 // A sender whose peer dies is released at once with 0 (ERROR_INVALID_WINDOW_HANDLE). A post never waits for
-// the peer: it fails with ERROR_NOT_ENOUGH_QUOTA when the peer has stopped taking messages, and it succeeds
-// for a window that has died in a peer that lives (the peer drops the message), since knowing that would mean
-// waiting for an answer.
+// the peer: it is queued and written by a thread of its own, which also connects to the peer when needed (so
+// the UI thread and the sound feed never connect, wait for a greeting or write to another program). It fails
+// with ERROR_NOT_ENOUGH_QUOTA when the peer has stopped taking messages and a few hundred posts wait for it,
+// with ERROR_INVALID_WINDOW_HANDLE when the peer's process or socket is gone or its socket did not greet a
+// while ago (such a peer is passed over for a minute, with one log line), and it succeeds for a window that
+// has died in a peer that lives (the peer drops the message), since knowing that would mean waiting for an
+// answer. A post the peer cannot be reached for after all is dropped.
 //
 // Any thread.
 #pragma once
@@ -60,8 +65,8 @@ constexpr std::size_t kMaxWindowConnections = 256;
 // stands when publishing starts), no more than kMaxWindowConnections and no fewer than
 // kMaxConnectionsPerPeer. The other three quarters stay for the rest of the program.
 std::size_t WindowConnectionCap();
-// Answers that may wait for one connection's peer to read them before the peer is dropped. A peer of ours
-// asks one thing at a time per thread, so only a peer that sends and never reads comes near it.
+// Answers that may wait for one connection's peer to read them before its next request is read. A peer of
+// ours asks one thing at a time per thread, so only a peer that sends faster than it reads comes near it.
 constexpr std::size_t kMaxQueuedReplies = 256;
 
 // How long, in real milliseconds, a frame that has begun may take to arrive whole, and a new connection may

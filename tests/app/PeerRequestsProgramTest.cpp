@@ -3,8 +3,10 @@
 // duplicate from another program is only logged) and the program lives on with its memory bounded; none of
 // its windows but the main window shows because another program asked. Without a display, a box is said on
 // the console and in the log instead of waiting for a user nobody can be, and copied songs are answered at
-// once.
+// once. A program whose own window socket never greets, asking question after question to be answered there,
+// neither stops the camera nor keeps the program from ending when told.
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -18,6 +20,8 @@
 #include <vector>
 
 #include "platform/base/CString.h"
+#include "platform/sys/Process.h"
+#include "platform/sys/UnixSocket.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/RemoteWindows.h"
 #include "platform/ui/UiError.h"
@@ -112,10 +116,23 @@ TEST(PeerRequestsProgram, CopiesOfAListedSongAreAnsweredWithoutABoxAndTheProgram
     ProgramRun run(app, temp, "flooded");
     unsetenv("DISPLAY");
     ASSERT_TRUE(run.WaitForOutput(kReady)) << run.Output();
-    for (bool shown = false; !shown;) {
+    // The main window and the render panel beside it come up in either order; the panel is waited for
+    // (within a bound, in case it stays hidden), so that its own showing is not taken for one a peer caused.
+    bool mainShown = false;
+    bool panelShown = false;
+    while (!mainShown || !panelShown) {
+        if (!XPending(x)) {
+            pollfd display{ConnectionNumber(x), POLLIN, 0};
+            if (mainShown && ::poll(&display, 1, 10000) <= 0) break;
+        }
         XEvent event;
         XNextEvent(x, &event);
-        shown = event.type == MapNotify && IsMainWindowTitle(WindowTitle(x, event.xmap.window));
+        if (event.type != MapNotify) continue;
+        if (IsMainWindowTitle(WindowTitle(x, event.xmap.window))) {
+            mainShown = true;
+        } else {
+            panelShown = true;
+        }
     }
 
     RawWindowConnection peer(testing_support::WindowSocketPath(static_cast<pid_t>(run.Pid())));
@@ -147,7 +164,7 @@ TEST(PeerRequestsProgram, CopiesOfAListedSongAreAnsweredWithoutABoxAndTheProgram
 
     // Nothing but the main window shows because another program asked: each other window of the program
     // stays as it is.
-    const std::size_t mappedBefore = MappedTitles(x).size();
+    const std::vector<std::string> mappedBefore = MappedTitles(x);
     for (HWND window = FindWindowEx(nullptr, nullptr, nullptr, nullptr); window != nullptr;
          window = FindWindowEx(nullptr, window, nullptr, nullptr)) {
         if (!ui::IsRemoteWindow(window) || GetProp(window, L"VexaVirtualCamera") != nullptr) continue;
@@ -156,7 +173,7 @@ TEST(PeerRequestsProgram, CopiesOfAListedSongAreAnsweredWithoutABoxAndTheProgram
         EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
     }
     XSync(x, False);
-    EXPECT_EQ(MappedTitles(x).size(), mappedBefore);
+    EXPECT_EQ(MappedTitles(x), mappedBefore);
 
     EXPECT_EQ(run.StopWith(SIGTERM), 0u) << run.Output();
     EXPECT_NE(run.Output().find("settings saved"), std::string::npos) << run.Output();
@@ -191,6 +208,73 @@ TEST(PeerRequestsProgram, WithoutADisplayBoxesAreSaidOnTheConsoleAndCopiedSongsA
     EXPECT_EQ(run.Output().find(kDuplicateText), std::string::npos) << run.Output();
     EXPECT_EQ(run.StopWith(SIGTERM), 0u) << run.Output();
     EXPECT_NE(ReadFileBytes(list.string() + ".damaged"), "") << "the damaged list is kept aside";
+}
+
+// A program binds the window socket its process id names, takes every connection there and never says a
+// word, then asks the main window a hundred times for the software-mixing state, to be answered to a window
+// of its own. The camera's frames keep reaching a reader meanwhile, and SIGTERM ends the program with its
+// settings saved; the silent socket is tried once, not once a question.
+TEST(PeerRequestsProgram, QuestionsAnsweredToASocketThatNeverGreetsLeaveTheCameraRunning) {
+    unsetenv("DISPLAY");
+    AppFolder app;
+    TempDir temp;
+    WriteSettledSettings(app);
+    ProgramRun run(app, temp, "silent-asker");
+    ASSERT_TRUE(run.WaitForOutput(kReady)) << run.Output();
+    // What a camera reader printed once it had the frames it waits for; the time limit only ends a reader
+    // that never gets them.
+    const auto readFrames = [&](const wchar_t* frames) {
+        const fs::path output = temp / "reader.txt";
+        sys::ProcessStart start;
+        start.program = CString((app.bin() / "VirtualCameraReader").string().c_str());
+        start.arguments = {CString(L"--frames"), CString(frames), CString(L"--seconds"), CString(L"50")};
+        start.workingFolder = CString(app.bin().string().c_str());
+        start.stdoutFile = CString(output.string().c_str());
+        HANDLE reader = sys::StartProcess(start);
+        if (reader == nullptr) return std::string("not started");
+        if (WaitForSingleObject(reader, apptest::kProcessTimeoutMs) != WAIT_OBJECT_0)
+            TerminateProcess(reader, 1);
+        CloseHandle(reader);
+        return ReadFileBytes(output);
+    };
+    // Frames flow once the main window runs.
+    ASSERT_NE(readFrames(L"1").find("frames=1 "), std::string::npos);
+
+    // This process's window socket: it takes every connection and never says a word.
+    struct SilentSocket {
+        std::string path = testing_support::WindowSocketPath(::getpid());
+        sys::UnixSocket listener = sys::UnixSocket::Listen(path);
+        std::atomic<int> accepted{0};
+        std::thread taking{[this] {
+            std::vector<sys::UnixSocket> held;
+            for (sys::UnixSocket taken = listener.Accept(); taken.IsValid(); taken = listener.Accept()) {
+                held.push_back(std::move(taken));
+                ++accepted;
+            }
+        }};
+        ~SilentSocket() {
+            listener.Shutdown();
+            taking.join();
+            ::unlink(path.c_str());
+        }
+    } silent;
+    ASSERT_TRUE(silent.listener.IsValid());
+
+    RawWindowConnection peer(testing_support::WindowSocketPath(static_cast<pid_t>(run.Pid())));
+    ASSERT_TRUE(peer.Greet());
+    ui::wire::Post question;
+    question.message.window = peer.Find(kMainClass);
+    ASSERT_NE(question.message.window, 0u);
+    question.message.message = WM_USER + 2013;
+    question.message.wParam = 0x51E470;
+    question.message.wKind = ui::wire::ParamKind::SenderWindow;
+    for (int i = 0; i < 100; ++i) ASSERT_TRUE(peer.Write(ui::wire::Encode(question))) << i;
+
+    const std::string frames = readFrames(L"48");
+    EXPECT_NE(frames.find("frames=48 "), std::string::npos) << frames;
+    EXPECT_EQ(run.StopWith(SIGTERM), 0u) << run.Output();
+    EXPECT_NE(run.Output().find("settings saved"), std::string::npos) << run.Output();
+    EXPECT_LE(silent.accepted, 1);
 }
 
 }  // namespace

@@ -29,6 +29,7 @@
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowClass.h"
 #include "tests/common/BuildPaths.h"
+#include "tests/common/RawWindowConnection.h"
 #include "tests/common/TestSupport.h"
 
 extern char** environ;
@@ -46,10 +47,12 @@ void SetWord(BYTE* at, std::uint32_t value) {
     std::memcpy(at, &value, 4);
 }
 
-// The client tool, its standard output read line by line and its standard input held open until Finish.
+// The client tool (or another program of the tests), its standard output read line by line and its standard
+// input held open until Finish.
 class ClientProcess {
 public:
-    explicit ClientProcess(const std::vector<std::string>& arguments) {
+    explicit ClientProcess(const std::vector<std::string>& arguments,
+                           const char* program = "CLIENT_AUDIO_READER") {
         int out[2];
         int in[2];
         if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(in, O_CLOEXEC) != 0) return;
@@ -57,11 +60,11 @@ public:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
         posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
-        std::vector<char*> argv{const_cast<char*>(testing_support::BuildFile("CLIENT_AUDIO_READER"))};
+        std::vector<char*> argv{const_cast<char*>(testing_support::BuildFile(program))};
         for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
-        if (posix_spawn(&m_pid, testing_support::BuildFile("CLIENT_AUDIO_READER"), &actions, nullptr,
-                        argv.data(), environ) != 0)
+        if (posix_spawn(&m_pid, testing_support::BuildFile(program), &actions, nullptr, argv.data(),
+                        environ) != 0)
             m_pid = -1;
         posix_spawn_file_actions_destroy(&actions);
         ::close(out[1]);
@@ -492,6 +495,41 @@ TEST_F(ClientChannelTest, TheFeedFollowsRegistrationsAndStops) {
     PumpUntilChannelTakes(VCCOMMWND_MSG_GETVCAUDIODATA_STOP);
     EXPECT_FALSE(m_channel->IsAudioWanted());
     DestroyWindow(asker);
+}
+
+// Another program registers a window of its own whose window socket takes connections and never greets: the
+// clients that greet still hear of every block, before and after the silent one's socket has been given up
+// (the feed's thread never connects; the socket is tried once, elsewhere, and then passed over).
+TEST_F(ClientChannelTest, ARegistrationWhoseSocketNeverGreetsLeavesTheOtherClientsFed) {
+    Open();
+    auto client = StartClient();
+    const std::wstring wideClass = kChannelClassName;
+    ClientProcess silent({"silent", testing_support::WindowSocketPath(::getpid()),
+                          std::string(wideClass.begin(), wideClass.end()),
+                          std::to_string(VCCOMMWND_MSG_REGISTER), "message-only"},
+                         "UI_PEER");
+    ASSERT_EQ(silent.ReadLine(), "asked");
+    PumpUntilChannelTakes(VCCOMMWND_MSG_REGISTER);
+    EXPECT_EQ(m_channel->Clients().size(), 2u);
+    EXPECT_EQ(client->ReadLine(), "soundtest 0");
+
+    const std::vector<BYTE> block(kAudioBlockBytes, 0x33);
+    const auto feed = [&](int from, int to) {
+        for (int b = from; b < to; ++b) {
+            const DWORD offset = m_channel->GetAudioWriteOffset();
+            ASSERT_TRUE(m_channel->WriteAudioBlock(block.data(), b));
+            EXPECT_EQ(client->ReadLine(), "block " + std::to_string(offset) + " " + std::to_string(b));
+        }
+    };
+    feed(0, 20);
+    EXPECT_EQ(silent.ReadLine(), "accepted");
+    // Given up once the answer time has passed without a greeting.
+    EXPECT_EQ(silent.ReadLine(), "closed");
+    feed(20, 40);
+    EXPECT_EQ(silent.Finish(), 0);
+    for (std::string line = silent.ReadLine(); !line.empty(); line = silent.ReadLine())
+        EXPECT_NE(line, "accepted") << "connected again";
+    EXPECT_EQ(client->Finish(), 0);
 }
 
 // Records what the channel's handlers asked of the program around it.

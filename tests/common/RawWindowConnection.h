@@ -47,10 +47,12 @@ public:
         payload->resize(header->length);
         return m_socket.ReadAll(payload->data(), payload->size());
     }
-    // The first window of the class the process publishes (its number there), 0 when none.
-    std::uint64_t Find(const char* className) {
+    // The first top-level (or message-only) window of the class the process publishes (its number there), 0
+    // when none.
+    std::uint64_t Find(const char* className, bool messageOnly = false) {
         ui::wire::FindRequest request;
         request.id = 1;
+        request.messageOnly = messageOnly;
         request.className = className;
         ui::wire::Header header;
         std::string payload;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "platform/base/LastError.h"
 #include "platform/sys/RuntimeFolder.h"
@@ -60,6 +62,48 @@ TEST(UnixSocketTest, APeerOfAnotherUserIsToldApart) {
     ASSERT_TRUE(accepted.IsValid());
     EXPECT_FALSE(sys::PeerHasUid(accepted.Fd(), ::getuid()));
     EXPECT_TRUE(sys::PeerHasUid(accepted.Fd(), kNobody));
+}
+
+// A peer that takes no connections and one that reads nothing: bounded connects and writes give up with
+// ERROR_TIMEOUT instead of waiting for it for ever.
+TEST(UnixSocketTest, BoundedConnectsAndWritesGiveUpOnAPeerThatTakesNothing) {
+    testing_support::TempDir dir;
+    const std::string path = (dir / "still.sock").string();
+    sys::UnixSocket listener = sys::UnixSocket::Listen(path);
+    ASSERT_TRUE(listener.IsValid());
+    // Nothing is accepted: once the listener's queue is full, the next connect times out. The bound only
+    // keeps a broken build from connecting for ever.
+    std::vector<sys::UnixSocket> queued;
+    bool refused = true;
+    for (int i = 0; i < 1000; ++i) {
+        sys::UnixSocket socket = sys::UnixSocket::Connect(path, &refused, 50);
+        if (!socket.IsValid()) break;
+        queued.push_back(std::move(socket));
+    }
+    EXPECT_EQ(GetLastError(), ERROR_TIMEOUT);
+    EXPECT_FALSE(refused);
+    ASSERT_FALSE(queued.empty());
+    EXPECT_LT(queued.size(), 1000u);
+    // The limit was for connecting only: writes on the connection wait as they would without it.
+    timeval limit{1, 0};
+    socklen_t length = sizeof limit;
+    ASSERT_EQ(::getsockopt(queued.front().Fd(), SOL_SOCKET, SO_SNDTIMEO, &limit, &length), 0);
+    EXPECT_EQ(limit.tv_sec, 0);
+    EXPECT_EQ(limit.tv_usec, 0);
+
+    int fds[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
+    sys::UnixSocket writer(fds[0]);
+    sys::UnixSocket reader(fds[1]);
+    const std::string block(64 * 1024, 'x');
+    int written = 0;
+    while (written < 1000 && writer.WriteAllWithin(block.data(), block.size(), 50)) ++written;
+    EXPECT_EQ(GetLastError(), ERROR_TIMEOUT);
+    EXPECT_LT(written, 1000);
+    // What went out before is there to read.
+    char byte = 0;
+    ASSERT_TRUE(reader.ReadAll(&byte, 1));
+    EXPECT_EQ(byte, 'x');
 }
 
 TEST(UnixSocketTest, ListenMakesAPrivateSocketAndReplacesOnlyStaleSockets) {

@@ -21,6 +21,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <future>
 #include <iterator>
@@ -29,6 +30,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/base/PlatformLog.h"
 #include "platform/sys/NamedObjects.h"
 #include "platform/sys/RuntimeFolder.h"
 #include "platform/sys/UnixSocket.h"
@@ -98,6 +100,11 @@ public:
         return text;
     }
     void Kill() { ::kill(m_pid, SIGKILL); }
+    // Closes the peer's standard input, which ends a peer that waits for it.
+    void EndInput() {
+        if (m_in >= 0) ::close(m_in);
+        m_in = -1;
+    }
     // The exit status (waitpid's), once the process has ended.
     int Wait() {
         int status = 0;
@@ -682,22 +689,79 @@ TEST_F(RemoteWindowTest, PostsToAStoppedPeerFailInsteadOfWaiting) {
     ASSERT_EQ(PostMessage(m_main, WM_USER + 106, 0, 0), TRUE);
     EXPECT_EQ(m_peer->ReadLine(), "post 0 0");
     ASSERT_EQ(::kill(m_peer->Pid(), SIGSTOP), 0);
-    // The socket's buffer fills; then posts fail at once. The bound only keeps a broken build from looping.
+    // The socket's buffer and the queue behind it fill; then posts fail at once. The bound only keeps a
+    // broken build from looping.
     int posted = 0;
     BOOL ok = TRUE;
     while (ok && posted < 10000000) {
-        ok = PostMessage(m_main, WM_USER + 107, 0, 0);
+        ok = PostMessage(m_main, WM_USER + 106, 1, posted);
         if (ok) ++posted;
     }
     EXPECT_FALSE(ok);
     EXPECT_EQ(GetLastError(), ERROR_NOT_ENOUGH_QUOTA);
     EXPECT_GT(posted, 0);
-    // Once the peer goes on, it reads everything that was accepted (a send behind the posts returns when it
-    // has), and posts go through again.
+    // Once the peer goes on, every post that was taken arrives, in order, and posts go through again.
     ASSERT_EQ(::kill(m_peer->Pid(), SIGCONT), 0);
-    EXPECT_EQ(SendMessage(m_main, WM_GETTEXTLENGTH, 0, 0), 9);
+    for (int i = 0; i < posted; ++i) ASSERT_EQ(m_peer->ReadLine(), "post 1 " + std::to_string(i));
     EXPECT_TRUE(PostMessage(m_main, WM_USER + 106, 2, 3));
     EXPECT_EQ(m_peer->ReadLine(), "post 2 3");
+    EXPECT_EQ(SendMessage(m_main, WM_GETTEXTLENGTH, 0, 0), 9);
+}
+
+// Counts the log lines that hold a text, for as long as it lives.
+class LogLines {
+public:
+    explicit LogLines(const char* text) {
+        s_text = text;
+        s_count = 0;
+        m_previous = platform_log::SetSink(&Count);
+    }
+    ~LogLines() { platform_log::SetSink(m_previous); }
+    int Count() const { return s_count; }
+
+private:
+    static void Count(platform_log::Level, const char* line) {
+        if (std::strstr(line, s_text) != nullptr) ++s_count;
+    }
+    static inline const char* s_text = "";
+    static inline std::atomic<int> s_count{0};
+    platform_log::Sink m_previous = nullptr;
+};
+
+// A peer whose own window socket takes connections and never greets asks a window here something that is
+// answered to a window of its own. Posts to it are queued without waiting for the greeting, which is waited
+// for on another thread no longer than the answer time; from then on posts to it fail at once and nothing
+// connects to it again for a while, with one line in the log. Posts to other peers arrive all the while.
+TEST_F(RemoteWindowTest, APeerWhoseSocketNeverGreetsIsPassedOverAndOthersStillGetPosts) {
+    const HWND self = uitest::MakeWindow();
+    ASSERT_NE(self, nullptr);
+    ASSERT_TRUE(ui::PublishWindows());
+    LogLines silentLines("did not greet");
+    PeerProcess silent({"silent", testing_support::WindowSocketPath(::getpid()), "RecordingWindow",
+                        std::to_string(WM_USER + 103)});
+    ASSERT_EQ(silent.ReadLine(), "asked");
+    const HWND asker = reinterpret_cast<HWND>(PumpUntil(WM_USER + 103).wParam);
+    ASSERT_TRUE(ui::IsRemoteWindow(asker));
+
+    for (WPARAM i = 0; i < 10; ++i) EXPECT_TRUE(PostMessage(asker, WM_USER + 106, i, 0)) << i;
+    EXPECT_EQ(silent.ReadLine(), "accepted");
+    EXPECT_TRUE(PostMessage(m_channel, WM_USER + 106, 7, 8));
+    EXPECT_EQ(m_peer->ReadLine(), "post 7 8");
+    // The connection is given up once the answer time has passed without a greeting.
+    EXPECT_EQ(silent.ReadLine(), "closed");
+
+    for (WPARAM i = 0; i < 100; ++i) {
+        SetLastError(0);
+        EXPECT_FALSE(PostMessage(asker, WM_USER + 106, i, 0)) << i;
+        EXPECT_EQ(GetLastError(), ERROR_INVALID_WINDOW_HANDLE) << i;
+    }
+    EXPECT_FALSE(IsWindow(asker));
+    EXPECT_TRUE(PostMessage(m_channel, WM_USER + 106, 9, 10));
+    EXPECT_EQ(m_peer->ReadLine(), "post 9 10");
+    EXPECT_EQ(silentLines.Count(), 1);
+    silent.EndInput();
+    for (std::string line = silent.ReadLine(); !line.empty(); line = silent.ReadLine())
+        EXPECT_NE(line, "accepted") << "connected again";
 }
 
 TEST_F(RemoteWindowTest, AHungPeerTimesOut) {
@@ -843,19 +907,23 @@ private:
     HWND m_window = nullptr;
 };
 
-// A peer that sends request after request and never reads an answer: its answers pile up behind its full
-// socket until it is dropped, and another peer that asks behind all of them is still answered.
+// A peer that sends request after request and never reads an answer: once its answers fill its socket and
+// the queue behind it, its requests are no longer read, so its own socket fills too; when its socket has
+// taken nothing for the frame time-out it is dropped. Another peer that asks behind all of them is answered.
 TEST_F(PublishedHereTest, APeerThatNeverReadsItsAnswersIsDroppedAndOthersAreStillAnswered) {
     WindowOnItsOwnThread window;
     ASSERT_NE(window.Handle(), 0u);
+    const DWORD usualTimeout = ui::SetRemoteFrameTimeout(1000);
     ASSERT_TRUE(ui::PublishWindows());
     RawConnection flooder(SocketPathOf(::getpid()));
     ASSERT_TRUE(flooder.Greet());
     RawConnection other(SocketPathOf(::getpid()));
     ASSERT_TRUE(other.Greet());
+    // Asked once, so that it is not taken for a connection that never asks while the flooder writes.
+    EXPECT_EQ(other.Find("NoSuchClass"), 0u);
 
-    // Far more answers than the socket's buffer and the queue behind it hold together. The flooder may be
-    // dropped before it has written them all.
+    // Far more answers than the socket's buffer and the queue behind it hold together. The flooder's writes
+    // stop when its socket is full and fail once it is dropped.
     constexpr int kFlood = 20000;
     ui::wire::Send send;
     send.message.window = window.Handle();
@@ -889,6 +957,38 @@ TEST_F(PublishedHereTest, APeerThatNeverReadsItsAnswersIsDroppedAndOthersAreStil
     }
     EXPECT_TRUE(ended);
     EXPECT_LT(answers, static_cast<std::size_t>(written));
+    ui::SetRemoteFrameTimeout(usualTimeout);
+}
+
+// A peer that sends a burst of requests without waiting and reads every answer as it comes gets them all, and
+// keeps its connection, however far the answers run ahead of the thread that writes them.
+TEST_F(PublishedHereTest, APeerThatReadsEveryAnswerToABurstGetsThemAll) {
+    WindowOnItsOwnThread window;
+    ASSERT_NE(window.Handle(), 0u);
+    ASSERT_TRUE(ui::PublishWindows());
+    RawConnection peer(SocketPathOf(::getpid()));
+    ASSERT_TRUE(peer.Greet());
+    constexpr int kBurst = 4000;
+    std::atomic<int> answered{0};
+    std::thread reader([&] {
+        ui::wire::Header header;
+        std::string payload;
+        // The limit only keeps a broken build (which drops the peer) from waiting for ever.
+        while (answered < kBurst && peer.ReadableWithin(60000) && peer.Read(&header, &payload)) {
+            const auto reply = ui::wire::DecodeSendReply(payload);
+            if (!reply || reply->error != 0) break;
+            ++answered;
+        }
+    });
+    ui::wire::Send send;
+    send.message.window = window.Handle();
+    send.message.message = WM_USER + 103;
+    int written = 0;
+    for (send.id = 1; written < kBurst && peer.Write(ui::wire::Encode(send)); ++send.id) ++written;
+    reader.join();
+    EXPECT_EQ(written, kBurst);
+    EXPECT_EQ(answered, kBurst);
+    EXPECT_FALSE(peer.ClosedWithin(0));
 }
 
 // One process may hold kMaxConnectionsPerPeer connections; the next is closed unanswered, the ones it has

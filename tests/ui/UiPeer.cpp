@@ -26,6 +26,12 @@
 // connections to the socket and greets on each (with "ask", also asks one find on each), prints "holding <n>"
 // with the number it holds, then "closed" once the other side has closed every one of them (or ends with its
 // standard input).
+//
+// "UiPeer silent <socket> <class> <message> [message-only]" plays a peer whose own window socket never
+// greets: it listens at its window socket, connects to the socket given, greets, posts the message to the
+// first top-level (or message-only) window of the class there with wParam naming a window of its own, and
+// prints "asked". Then it takes every connection to its own socket without a word, printing "accepted" for
+// each and "closed" when the other side closes one, until its standard input ends.
 #include <poll.h>
 #include <unistd.h>
 
@@ -175,9 +181,44 @@ int HoldIdleConnections(const std::string& path, int count, bool ask) {
     return 0;
 }
 
+int AskWithoutGreeting(const std::string& path, const char* className, UINT message, bool messageOnly) {
+    sys::UnixSocket listener = sys::UnixSocket::Listen(testing_support::WindowSocketPath(::getpid()));
+    testing_support::RawWindowConnection asking(path);
+    if (!listener.IsValid() || !asking.Greet()) return 4;
+    ui::wire::Post post;
+    post.message.window = asking.Find(className, messageOnly);
+    post.message.message = message;
+    post.message.wParam = 0x51E470;
+    post.message.wKind = ui::wire::ParamKind::SenderWindow;
+    if (post.message.window == 0 || !asking.Write(ui::wire::Encode(post))) return 4;
+    Say("asked");
+    std::vector<sys::UnixSocket> taken;
+    std::vector<pollfd> waiting{{STDIN_FILENO, POLLIN, 0}, {listener.Fd(), POLLIN, 0}};
+    for (;;) {
+        if (::poll(waiting.data(), waiting.size(), -1) < 0) return 4;
+        if (waiting[0].revents != 0) return 0;
+        if (waiting[1].revents != 0) {
+            taken.push_back(listener.Accept());
+            waiting.push_back({taken.back().Fd(), POLLIN, 0});
+            Say("accepted");
+        }
+        for (std::size_t i = 2; i < waiting.size(); ++i) {
+            if (waiting[i].fd < 0 || waiting[i].revents == 0) continue;
+            char byte;
+            if (::read(waiting[i].fd, &byte, 1) <= 0) {
+                waiting[i].fd = -1;
+                Say("closed");
+            }
+        }
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc >= 5 && std::string(argv[1]) == "silent")
+        return AskWithoutGreeting(argv[2], argv[3], static_cast<UINT>(std::strtoul(argv[4], nullptr, 0)),
+                                  argc >= 6 && std::string(argv[5]) == "message-only");
     if (argc >= 4 && std::string(argv[1]) == "idle")
         return HoldIdleConnections(argv[2], std::atoi(argv[3]), argc >= 5 && std::string(argv[4]) == "ask");
     if (!Register(L"VexaPeerMain") || !Register(L"VexaPeerChannel") || !Register(L"VexaPeerGuide")) return 2;
