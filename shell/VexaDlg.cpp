@@ -695,7 +695,9 @@ void CVexaDlg::DockTabBar(bool placePair) {
     const bool firstShow = (!visible && m_tabBarFirstShow) || before.right - before.left != kTabBarWidth;
     bool left = m_tabBarLeft;
     if (firstShow) {
-        m_tabBarFirstShow = false;
+        // Beside a main window still hidden it is placed, and shown with the main window (BringBack, or the
+        // next docking).
+        m_tabBarFirstShow = !IsWindowVisible();
         m_tabBarDocked = true;
     } else if (!m_tabBarDocked && NearDockingPoint(before, &left)) {
         // Put back within the snap distance of either docking point, it docks there.
@@ -729,7 +731,7 @@ void CVexaDlg::DockTabBar(bool placePair) {
         ::MoveWindow(m_tabBar, point.x, point.y, kTabBarWidth, kTabBarHeight, TRUE);
         // Shown beside the main window, it leaves the activation where it is: the main window the user
         // brought up stays the active one.
-        ::ShowWindow(m_tabBar, SW_SHOWNA);
+        if (!m_tabBarFirstShow) ::ShowWindow(m_tabBar, SW_SHOWNA);
     } else if (before.left != point.x || before.top != point.y) {
         ::SetWindowPos(m_tabBar, nullptr, point.x, point.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
