@@ -45,12 +45,12 @@ std::optional<Place> DesktopFixture::Caption(const std::string& button) const {
 
 bool DesktopFixture::ClickToBringTheStudioBack() {
     XUser& user = studio.User();
-    // kwin hides the tab bar a moment after another program became the active one, not with it: a click
-    // meanwhile would land where the tab bar no longer is.
-    if (studio.WindowManager() == WindowManagerKind::Kwin)
-        (void)user.WaitUntilHidden(tabs.id, std::chrono::seconds(5));
+    // kwin hides the tab bar while another program is the active one, so a user there clicks the main
+    // window. The hiding reaches the display only when kwin next hears from it, which on the journey's quiet
+    // display may be the click's own move: a click aimed at the tab bar would land where it no longer is.
+    const bool tabBarHidden = studio.WindowManager() == WindowManagerKind::Kwin;
     const std::optional<ShownWindow> bar = user.Find(tabs.id);
-    if (bar && bar->viewable) {
+    if (!tabBarHidden && bar && bar->viewable) {
         user.Click(bar->x + bar->width - 20, bar->y + bar->height - 20);
         return true;
     }
