@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -68,12 +69,24 @@ UnixSocket UnixSocket::Listen(const std::string& path) {
     return socket;
 }
 
-UnixSocket UnixSocket::Connect(const std::string& path, bool* refused) {
+UnixSocket UnixSocket::Connect(const std::string& path, bool* refused, int timeoutMs) {
     if (refused) *refused = false;
     sockaddr_un address;
     if (!MakeAddress(path, &address)) return {};
     UnixSocket socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
     if (!socket.IsValid()) {
+        SetLastErrorFromErrno(errno);
+        return {};
+    }
+    // A local connect waits for room in the listener's queue for as long as the send time-out lets it, and
+    // then fails with EAGAIN; the time-out goes again before the socket is handed out. (Zero would mean no
+    // limit, hence at least a millisecond.)
+    const bool bounded = timeoutMs >= 0;
+    const auto setSendTimeout = [&](int ms) {
+        const timeval limit{ms / 1000, (ms % 1000) * 1000};
+        return ::setsockopt(socket.m_fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit) == 0;
+    };
+    if (bounded && !setSendTimeout(timeoutMs > 0 ? timeoutMs : 1)) {
         SetLastErrorFromErrno(errno);
         return {};
     }
@@ -83,6 +96,14 @@ UnixSocket UnixSocket::Connect(const std::string& path, bool* refused) {
     } while (r != 0 && errno == EINTR);
     if (r != 0) {
         if (refused) *refused = errno == ECONNREFUSED;
+        if (bounded && (errno == EAGAIN || errno == EINPROGRESS)) {
+            SetLastError(ERROR_TIMEOUT);
+        } else {
+            SetLastErrorFromErrno(errno);
+        }
+        return {};
+    }
+    if (bounded && !setSendTimeout(0)) {
         SetLastErrorFromErrno(errno);
         return {};
     }

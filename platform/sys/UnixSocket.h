@@ -26,8 +26,10 @@ public:
     // Binds and listens at path (a file left there by a dead process is replaced); the socket file gets mode
     // 0600. An invalid socket with the last error set on failure, also when the path is too long.
     [[nodiscard]] static UnixSocket Listen(const std::string& path);
-    // Connects to path. *refused is set when nothing listens there any more (the file is stale).
-    [[nodiscard]] static UnixSocket Connect(const std::string& path, bool* refused);
+    // Connects to path. *refused is set when nothing listens there any more (the file is stale). A listener
+    // that takes no connections lets its queue fill, and connecting then waits for room: with timeoutMs (not
+    // negative) for at most that long, failing with ERROR_TIMEOUT.
+    [[nodiscard]] static UnixSocket Connect(const std::string& path, bool* refused, int timeoutMs = -1);
 
     bool IsValid() const { return m_fd >= 0; }
     int Fd() const { return m_fd; }

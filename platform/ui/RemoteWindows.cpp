@@ -21,6 +21,7 @@
 #include <mutex>
 #include <random>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <tuple>
 #include <utility>
@@ -250,18 +251,28 @@ public:
 
     // Writes a request and waits for its answer; false when the peer is gone or does not answer in time.
     bool Ask(std::uint64_t id, const std::string& frame, PendingAnswer* answer) {
+        return Begin(id, frame) &&
+               Await(id, std::chrono::steady_clock::now() + std::chrono::milliseconds(kAnswerTimeoutMs),
+                     answer);
+    }
+    // Writes a request whose answer Await then takes, so that several peers can be asked side by side. Never
+    // waits for a peer that reads nothing: false then, as for a peer that is gone.
+    bool Begin(std::uint64_t id, const std::string& frame) {
         {
             std::lock_guard lock(m_mutex);
             if (m_dead) return false;
             m_answers[id] = PendingAnswer{};
         }
-        bool ok = m_channel.Write(frame);
+        if (m_channel.TryWrite(frame) == sys::UnixSocket::TryResult::Done) return true;
+        std::lock_guard lock(m_mutex);
+        m_answers.erase(id);
+        return false;
+    }
+    // The answer to a request Begin wrote, waited for until the deadline; false when it did not come.
+    bool Await(std::uint64_t id, std::chrono::steady_clock::time_point deadline, PendingAnswer* answer) {
         std::unique_lock lock(m_mutex);
-        if (ok) {
-            ok = m_changed.wait_for(lock, std::chrono::milliseconds(kAnswerTimeoutMs),
-                                    [&] { return m_dead || m_answers[id].done; });
-            ok = ok && m_answers[id].done;
-        }
+        const bool ok = m_changed.wait_until(lock, deadline, [&] { return m_dead || m_answers[id].done; }) &&
+                        m_answers[id].done;
         if (ok) *answer = m_answers[id];
         m_answers.erase(id);
         return ok;
@@ -386,9 +397,15 @@ private:
     std::map<std::uint64_t, std::shared_ptr<SentMessage>> m_sends;
 };
 
-// Reads one greeting within the answer time; nullopt when the peer says something else or nothing.
-std::optional<ui::wire::Hello> ReadHello(Channel& channel) {
-    if (!channel.Socket().WaitReadable(kAnswerTimeoutMs)) return std::nullopt;
+// Reads one greeting within the answer time (or timeoutMs); nullopt when the peer says something else or
+// nothing. *silent then tells whether it said nothing at all in that time.
+std::optional<ui::wire::Hello> ReadHello(Channel& channel, int timeoutMs = kAnswerTimeoutMs,
+                                         bool* silent = nullptr) {
+    if (silent) *silent = false;
+    if (!channel.Socket().WaitReadable(timeoutMs)) {
+        if (silent) *silent = true;
+        return std::nullopt;
+    }
     ui::wire::Header header;
     std::string payload;
     if (!channel.Read(&header, &payload) || header.kind != ui::wire::Kind::Hello) return std::nullopt;
@@ -404,20 +421,72 @@ ui::wire::Hello OwnHello() {
     return hello;
 }
 
+std::chrono::steady_clock::time_point AnswerDeadline() {
+    return std::chrono::steady_clock::now() + std::chrono::milliseconds(kAnswerTimeoutMs);
+}
+
 class Links {
 public:
-    // The live connection to the process, connecting when there is none. Null when the process has no socket,
-    // is gone (its stale socket file is then removed) or fails the checks.
-    std::shared_ptr<PeerLink> Get(pid_t pid) {
+    // The live connection to the process, connecting when there is none, by the deadline (the answer time
+    // from now unless given). Null when the process has no socket, is gone (its stale socket file is then
+    // removed), fails the checks or does not greet in time.
+    std::shared_ptr<PeerLink> Get(pid_t pid) { return Get(pid, AnswerDeadline()); }
+    std::shared_ptr<PeerLink> Get(pid_t pid, std::chrono::steady_clock::time_point deadline) {
+        if (std::shared_ptr<PeerLink> link = Live(pid)) return link;
+        // Connected outside the lock: a process that is slow to greet holds up only the caller that asked
+        // for it, never the connections to other processes.
+        std::shared_ptr<PeerLink> link = Connect(pid, deadline);
+        if (!link) return nullptr;
         std::lock_guard lock(m_mutex);
-        auto it = m_links.find(pid);
-        if (it != m_links.end()) {
-            if (!it->second->IsDead()) return it->second;
-            m_links.erase(it);
+        m_silent.erase(pid);
+        std::shared_ptr<PeerLink>& kept = m_links[pid];
+        // Another thread connected meanwhile: its link is kept, and this one closes when it goes.
+        if (!kept || kept->IsDead()) kept = link;
+        return kept;
+    }
+    // The connections to the processes, those not yet connected made side by side by the deadline (a few
+    // threads share them), so that processes that do not greet cost the answer time once, not once each. An
+    // entry is null where Get would give null.
+    std::vector<std::shared_ptr<PeerLink>> GetAll(const std::vector<pid_t>& pids,
+                                                  std::chrono::steady_clock::time_point deadline) {
+        std::vector<std::shared_ptr<PeerLink>> links(pids.size());
+        std::vector<std::size_t> missing;
+        for (std::size_t i = 0; i < pids.size(); ++i) {
+            links[i] = Live(pids[i]);
+            if (!links[i]) missing.push_back(i);
         }
-        std::shared_ptr<PeerLink> link = Connect(pid);
-        if (link) m_links[pid] = link;
-        return link;
+        std::atomic<std::size_t> next{0};
+        const auto connect = [&] {
+            for (std::size_t n; (n = next.fetch_add(1)) < missing.size();) {
+                links[missing[n]] = Get(pids[missing[n]], deadline);
+            }
+        };
+        std::vector<std::thread> helpers;
+        const std::size_t wanted = std::min(missing.size(), kParallelConnects);
+        try {
+            while (helpers.size() + 1 < wanted) helpers.emplace_back(connect);
+        } catch (const std::system_error&) {
+            // No thread to be had: the ones there are (this one at least) do the rest.
+        }
+        connect();
+        for (std::thread& helper : helpers) helper.join();
+        return links;
+    }
+    // Whether a search passes the process over: its socket (the same file) did not take the connection or
+    // did not greet within the answer time when last tried, less than kSilentPassOver ago. A program of ours
+    // greets at once, so only a socket that merely carries the name stays silent; each search would
+    // otherwise wait the answer time for it again.
+    bool PassOver(pid_t pid) {
+        std::lock_guard lock(m_mutex);
+        auto it = m_silent.find(pid);
+        if (it == m_silent.end()) return false;
+        struct stat now {};
+        if (std::chrono::steady_clock::now() - it->second.since < kSilentPassOver &&
+            ::lstat(it->second.path.c_str(), &now) == 0 && now.st_ino == it->second.inode) {
+            return true;
+        }
+        m_silent.erase(it);
+        return false;
     }
     // Forgets the connection when it is still the one kept for the process: a search that found nothing
     // there keeps no descriptor and thread for it (a later call connects again). Users of the link keep it
@@ -449,14 +518,32 @@ public:
     }
 
 private:
-    static std::shared_ptr<PeerLink> Connect(pid_t pid) {
+    static constexpr std::size_t kParallelConnects = 16;
+    static constexpr std::chrono::seconds kSilentPassOver{20};
+
+    std::shared_ptr<PeerLink> Live(pid_t pid) {
+        std::lock_guard lock(m_mutex);
+        auto it = m_links.find(pid);
+        if (it == m_links.end()) return nullptr;
+        if (!it->second->IsDead()) return it->second;
+        m_links.erase(it);
+        return nullptr;
+    }
+
+    std::shared_ptr<PeerLink> Connect(pid_t pid, std::chrono::steady_clock::time_point deadline) {
         const std::string folder = sys::ProgramRuntimeFolder();
         if (folder.empty()) return nullptr;
         const std::string path = SocketPath(folder, pid);
         struct stat before {};
         if (::lstat(path.c_str(), &before) != 0 || !S_ISSOCK(before.st_mode)) return nullptr;
+        const auto left = [&] {
+            return static_cast<int>(std::max<std::chrono::milliseconds::rep>(
+                0, std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
+                                                                         std::chrono::steady_clock::now())
+                       .count()));
+        };
         bool refused = false;
-        sys::UnixSocket socket = sys::UnixSocket::Connect(path, &refused);
+        sys::UnixSocket socket = sys::UnixSocket::Connect(path, &refused, left());
         if (!socket.IsValid()) {
             // Nobody listens: the process died without removing its socket. Remove it unless a new process
             // has put its own there meanwhile.
@@ -464,6 +551,7 @@ private:
             if (refused && ::lstat(path.c_str(), &after) == 0 && after.st_ino == before.st_ino) {
                 ::unlink(path.c_str());
             }
+            if (GetLastError() == ERROR_TIMEOUT) Silent(pid, path, before.st_ino);
             return nullptr;
         }
         pid_t peerPid = 0;
@@ -474,7 +562,9 @@ private:
             return nullptr;
         }
         Channel greeting(std::move(socket), pid);
-        const std::optional<ui::wire::Hello> hello = ReadHello(greeting);
+        bool silent = false;
+        const std::optional<ui::wire::Hello> hello = ReadHello(greeting, left(), &silent);
+        if (silent) Silent(pid, path, before.st_ino);
         if (!hello || hello->processId != static_cast<std::uint32_t>(pid) ||
             !greeting.Write(ui::wire::Encode(OwnHello()))) {
             return nullptr;
@@ -484,8 +574,24 @@ private:
         return link;
     }
 
+    void Silent(pid_t pid, const std::string& path, ino_t inode) {
+        platform_log::Write(Level::Warning,
+                            "The window socket %s did not greet within the answer time; searches pass it "
+                            "over for a while.",
+                            path.c_str());
+        std::lock_guard lock(m_mutex);
+        m_silent[pid] = SilentSocket{path, inode, std::chrono::steady_clock::now()};
+    }
+
+    struct SilentSocket {
+        std::string path;
+        ino_t inode = 0;
+        std::chrono::steady_clock::time_point since;
+    };
+
     std::mutex m_mutex;
     std::map<pid_t, std::shared_ptr<PeerLink>> m_links;
+    std::map<pid_t, SilentSocket> m_silent;
 };
 
 Links& PeerLinks() {
@@ -1034,7 +1140,7 @@ private:
             // Every connection holds a descriptor and two threads: all of them together stay well below the
             // descriptors the process may open, so that peers never take what the rest of the program (the
             // virtual camera's mappings among them) needs.
-            if (ReapEndedConnections() >= m_connectionCap && !MakeRoom()) {
+            if (ReapEndedConnections() >= m_connectionCap && !MakeRoom(pid)) {
                 if (!full) {
                     platform_log::Write(Level::Error,
                                         "Refused a window connection from process %d: %zu connections are "
@@ -1078,32 +1184,51 @@ private:
         return open;
     }
 
-    // Every connection is taken: one that sits idle makes way for the new one, so that idle peers never shut
-    // out a program of ours (a client program, a second start), which asks as soon as it has connected. The
-    // first to go is the oldest that has asked nothing yet (it would be closed at its time-out anyway), then
-    // the one silent longest, once it has been silent for a while (a peer of ours whose connection closes
-    // connects again when it next asks). False when none is idle.
-    bool MakeRoom() {
+    // Every connection is taken: one makes way for the new one from process newcomer, so that peers that
+    // hold them never shut out a program of ours (a client program, a second start), which holds one
+    // connection and asks as soon as it has connected. Each process has a share: while some process holds
+    // at least two more connections than the newcomer does, one of those makes way, however busy it is (the
+    // process is told apart by the pid SO_PEERCRED gives, which the kernel records at connect time; a
+    // program of ours keeps one connection to each process it talks to, so only a peer that opens several
+    // gives one up). Else one that sits idle: the oldest that has asked nothing yet (it would be closed at
+    // its time-out anyway), then the one silent longest, once it has been silent for a while (a peer of ours
+    // whose connection closes connects again when it next asks). Among the candidates the one that has
+    // asked nothing goes first, then the one silent longest. False when none may go.
+    bool MakeRoom(pid_t newcomer) {
         const auto now = std::chrono::steady_clock::now();
         const auto longSilence = 3 * std::chrono::milliseconds(g_frameTimeoutMs.load());
         std::shared_ptr<Connection> idle;
+        bool overShare = false;
         {
             std::lock_guard lock(m_mutex);
+            std::map<pid_t, std::size_t> held;
+            for (const auto& connection : m_connections) {
+                if (connection->Reading()) ++held[connection->Pid()];
+            }
+            std::size_t most = 0;
+            for (const auto& [pid, count] : held) most = std::max(most, count);
+            const std::size_t share = held.count(newcomer) ? held[newcomer] + 1 : 1;
+            overShare = most > share;
             const auto rank = [&](const Connection& c) {
                 // Never asked: before every one that has; among each kind, the longest silent first.
                 return std::make_pair(!c.Spoken(), now - c.LastHeard());
             };
             for (const auto& connection : m_connections) {
                 if (!connection->Reading()) continue;
-                if (connection->Spoken() && now - connection->LastHeard() < longSilence) continue;
+                if (overShare) {
+                    if (held[connection->Pid()] != most) continue;
+                } else if (connection->Spoken() && now - connection->LastHeard() < longSilence) {
+                    continue;
+                }
                 if (!idle || rank(*connection) > rank(*idle)) idle = connection;
             }
         }
         if (!idle) return false;
         platform_log::Write(Level::Warning,
-                            "All %zu window connections are taken: closing an idle one of process %d for a "
-                            "new one.",
-                            m_connectionCap, static_cast<int>(idle->Pid()));
+                            "All %zu window connections are taken: closing %s of process %d for one of "
+                            "process %d.",
+                            m_connectionCap, overShare ? "one of the most held" : "an idle one",
+                            static_cast<int>(idle->Pid()), static_cast<int>(newcomer));
         idle->Close();
         return true;
     }
@@ -1259,25 +1384,41 @@ HWND FindRemoteWindow(bool messageOnly, HWND childAfter, LPCWSTR className, LPCW
     request.messageOnly = messageOnly;
     if (className) request.className = text::WideToUtf8(className);
     if (windowName) request.title = text::WideToUtf8(windowName);
+    std::vector<pid_t> pids;
     for (pid_t pid : ListPeers(folder)) {
-        if (after && pid < after->pid) continue;
-        std::shared_ptr<PeerLink> link = PeerLinks().Get(pid);
-        if (!link) continue;
+        if ((!after || pid >= after->pid) && !PeerLinks().PassOver(pid)) pids.push_back(pid);
+    }
+    // Every process is asked side by side, and the first in order that has a match answers: a search takes
+    // at most the answer time to connect and the answer time to ask, however many sockets stay silent.
+    std::vector<std::shared_ptr<PeerLink>> links = PeerLinks().GetAll(pids, AnswerDeadline());
+    std::vector<std::uint64_t> ids(links.size());
+    for (std::size_t i = 0; i < links.size(); ++i) {
+        if (!links[i]) continue;
         request.after = 0;
-        if (after && pid == after->pid) {
-            if (link->Instance() != after->instance) continue;
+        if (after && pids[i] == after->pid) {
+            if (links[i]->Instance() != after->instance) {
+                links[i] = nullptr;
+                continue;
+            }
             request.after = after->handle;
         }
-        request.id = link->NextId();
+        request.id = ids[i] = links[i]->NextId();
+        if (!links[i]->Begin(request.id, ui::wire::Encode(request))) links[i] = nullptr;
+    }
+    const auto deadline = AnswerDeadline();
+    HWND found = nullptr;
+    for (std::size_t i = 0; i < links.size(); ++i) {
+        if (!links[i]) continue;
         PendingAnswer answer;
-        if (link->Ask(request.id, ui::wire::Encode(request), &answer) && answer.value != 0) {
-            return Remotes().HandleFor(pid, link->Instance(), answer.value);
+        if (links[i]->Await(ids[i], deadline, &answer) && answer.value != 0) {
+            if (!found) found = Remotes().HandleFor(pids[i], links[i]->Instance(), answer.value);
+            continue;
         }
         // Nothing of ours there: every program of the user that publishes would otherwise keep a connection
         // (a descriptor and a thread) of this process for as long as both run.
-        PeerLinks().Forget(pid, link);
+        PeerLinks().Forget(pids[i], links[i]);
     }
-    return nullptr;
+    return found;
 }
 
 bool QueryRemoteWindow(HWND hwnd, DWORD* threadId, DWORD* processId) {
