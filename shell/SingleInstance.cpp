@@ -51,7 +51,7 @@ HWND AwaitRunningInstanceWindow(HANDLE mutex, const CString& propertyName, bool*
         if (HWND window = FindRunningInstanceWindow(propertyName)) return window;
         if (first) {
             std::printf(
-                "VexaVirtualCamera: another copy holds the program; waiting up to %u s for its window\n",
+                "VexaVirtualCamera: another copy holds the program; waiting for its window (up to %u s)\n",
                 static_cast<unsigned>(kRunningCopyWaitMs / 1000));
             std::fflush(stdout);
         }

@@ -88,7 +88,9 @@ TEST(SecondStartJourney, ASecondStartThatCannotReachTheRunningCopyNamesItsSongIn
     EXPECT_NE(second.Output().find("the song text was not handed over"), std::string::npos)
         << second.Output();
     EXPECT_GT(studio.User().SettledShot(*box).DrawnShare(), 0.05) << "the box is empty";
-    studio.User().RequestClose(box->id);
+    // Its OK button stands centred along its bottom.
+    studio.User().Click(box->CentreX(), box->y + box->height - 30);
+    EXPECT_TRUE(studio.User().WaitUntilHidden(box->id)) << "the box stays after OK";
     const std::optional<int> code = second.WaitForExit(std::chrono::seconds(30));
     ASSERT_TRUE(code) << "the second start did not end with its box\n" << second.Output();
     EXPECT_EQ(*code, 0) << second.Output();

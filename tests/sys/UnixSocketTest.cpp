@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,6 +12,8 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/base/LastError.h"
 #include "platform/sys/RuntimeFolder.h"
@@ -60,6 +63,38 @@ TEST(UnixSocketTest, APeerOfAnotherUserIsToldApart) {
     ASSERT_TRUE(accepted.IsValid());
     EXPECT_FALSE(sys::PeerHasUid(accepted.Fd(), ::getuid()));
     EXPECT_TRUE(sys::PeerHasUid(accepted.Fd(), kNobody));
+}
+
+// A listener that takes no connections lets its queue fill: connecting with a time-out then fails with
+// ERROR_TIMEOUT instead of waiting for room for good, and succeeds again once a connection is taken.
+TEST(UnixSocketTest, ConnectingToAFullQueueFailsAfterTheTimeOut) {
+    testing_support::TempDir dir;
+    const std::string path = (dir / "full.sock").string();
+    sys::UnixSocket listener = sys::UnixSocket::Listen(path);
+    ASSERT_TRUE(listener.IsValid());
+    std::vector<sys::UnixSocket> queued;
+    for (int i = 0; i < 64; ++i) {
+        bool refused = false;
+        sys::UnixSocket socket = sys::UnixSocket::Connect(path, &refused, 20);
+        if (!socket.IsValid()) {
+            EXPECT_FALSE(refused);
+            EXPECT_EQ(GetLastError(), ERROR_TIMEOUT);
+            break;
+        }
+        queued.push_back(std::move(socket));
+    }
+    ASSERT_LT(queued.size(), 64u) << "the queue never filled";
+    sys::UnixSocket taken = listener.Accept();
+    ASSERT_TRUE(taken.IsValid());
+    bool refused = false;
+    sys::UnixSocket again = sys::UnixSocket::Connect(path, &refused, 20);
+    ASSERT_TRUE(again.IsValid()) << "no room after a connection was taken";
+    // The time-out was for connecting only: writes on the socket wait as long as they need.
+    timeval sendTimeout{1, 1};
+    socklen_t length = sizeof sendTimeout;
+    ASSERT_EQ(::getsockopt(again.Fd(), SOL_SOCKET, SO_SNDTIMEO, &sendTimeout, &length), 0);
+    EXPECT_EQ(sendTimeout.tv_sec, 0);
+    EXPECT_EQ(sendTimeout.tv_usec, 0);
 }
 
 TEST(UnixSocketTest, ListenMakesAPrivateSocketAndReplacesOnlyStaleSockets) {
