@@ -3,7 +3,7 @@
 // parallel test runs never meet). Once published, every top-level window and every message-only window of the
 // process can be found by class and title from other processes; FindWindow / FindWindowEx look here after the
 // windows of this process, asking every process side by side, so that a search takes at most twice the answer
-// time (5 s) however many sockets are slow, and a socket that did not greet within it (one that merely
+// time (5 s) however many sockets stay silent, and a socket that did not greet within it (one that merely
 // carries the name) is passed over by the searches of the next 20 s. A window found in another process gets
 // a handle of its own here, the same for the
 // same (process, window) for the life of this process, that IsWindow, PostMessage, SendMessage and
