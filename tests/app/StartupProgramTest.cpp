@@ -1,6 +1,8 @@
 // The program's start-up seen from outside, each run from a fresh program folder in the test's namespace
 // (VEXA_NS): "--help" prints the usage and ends; a second start gives way to the running copy (restoring its
-// published window) or to the updater without a window and without writing settings, saying so; a pending
+// published window) or to the updater without a window and without writing settings, saying so; sockets that
+// never greet and strangers that hold every connection keep back neither a start nor a second start's song,
+// and a song the running copy does not take is named in a box; a pending
 // installer runs and ends the start with exit code 1, while a missing or unsafe one is passed over; the
 // protector programs are ended at start and after the run; the camera's keys are written; the decoder version
 // is asked of the service unless "-o" is given. On a display of its own (Xvfb) the run shows its window,
