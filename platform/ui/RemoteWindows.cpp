@@ -1190,10 +1190,12 @@ private:
     // at least two more connections than the newcomer does, one of those makes way, however busy it is (the
     // process is told apart by the pid SO_PEERCRED gives, which the kernel records at connect time; a
     // program of ours keeps one connection to each process it talks to, so only a peer that opens several
-    // gives one up). Else one that sits idle: the oldest that has asked nothing yet (it would be closed at
-    // its time-out anyway), then the one silent longest, once it has been silent for a while (a peer of ours
-    // whose connection closes connects again when it next asks). Among the candidates the one that has
-    // asked nothing goes first, then the one silent longest. False when none may go.
+    // gives one up). Else one that sits idle, of a process that holds no fewer than the newcomer would: the
+    // oldest that has asked nothing since its greeting a second ago or longer (it would be closed at its
+    // time-out anyway; a peer of ours asks at once), then the one silent longest, once it has been silent
+    // for a while (a peer of ours whose connection closes connects again when it next asks). Among the
+    // candidates the one that has asked nothing goes first, then the one silent longest. False when none
+    // may go.
     bool MakeRoom(pid_t newcomer) {
         const auto now = std::chrono::steady_clock::now();
         const auto longSilence = 3 * std::chrono::milliseconds(g_frameTimeoutMs.load());
@@ -1217,7 +1219,9 @@ private:
                 if (!connection->Reading()) continue;
                 if (overShare) {
                     if (held[connection->Pid()] != most) continue;
-                } else if (connection->Spoken() && now - connection->LastHeard() < longSilence) {
+                } else if (held[connection->Pid()] < share ||
+                           now - connection->LastHeard() <
+                               (connection->Spoken() ? longSilence : kFirstAskGrace)) {
                     continue;
                 }
                 if (!idle || rank(*connection) > rank(*idle)) idle = connection;
@@ -1243,6 +1247,7 @@ private:
             [pid](const auto& connection) { return connection->Reading() && connection->Pid() == pid; }));
     }
 
+    static constexpr std::chrono::milliseconds kFirstAskGrace{1000};
     static constexpr std::chrono::milliseconds kFirstAcceptBackOff{50};
     static constexpr std::chrono::milliseconds kLastAcceptBackOff{2000};
 

@@ -21,11 +21,11 @@
 // are closed unanswered). A program of ours asks as soon as it has connected, so idle connections never shut
 // it out: one that asks nothing within the frame time-out of its greeting is closed, and when every
 // connection is taken a new one takes the place of one of a process that holds two more than the newcomer
-// (each process has its share), else of an idle one (first one that has asked nothing, else one silent for
-// three frame time-outs). A connection whose peer ended it is closed at once. When accepting fails
-// (no descriptor left), the listener tries again after a pause that grows to 2 s, and never stops taking
-// connections until StopPublishingWindows. Each connection's answers leave
-// from a queue of its own, so a peer that stops reading holds up nobody else; one that lets more than
+// (each process has its share), else of an idle one of a process that holds no fewer (first one that has
+// asked nothing for a second, else one silent for three frame time-outs). A connection whose peer ended it is
+// closed at once. When accepting fails (no descriptor left), the listener tries again after a pause that
+// grows to 2 s, and never stops taking connections until StopPublishingWindows. Each connection's answers
+// leave from a queue of its own, so a peer that stops reading holds up nobody else; one that lets more than
 // kMaxQueuedReplies answers wait is dropped. A frame is read in steps as its
 // bytes arrive, never at the length its header announces, and a frame that stops arriving midway closes its
 // connection after the frame time-out.

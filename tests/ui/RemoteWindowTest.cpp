@@ -1154,7 +1154,8 @@ TEST_F(PublishedHereTest, BusyStrangersHoldingEveryConnectionLeaveEachProcessIts
     std::vector<std::unique_ptr<RawConnection>> mine;
     while (mine.size() < ui::kMaxConnectionsPerPeer) {
         auto connection = std::make_unique<RawConnection>(path);
-        if (!connection->Greet() || connection->Find("NoSuchClass") != 0) break;
+        if (!connection->Greet() || connection->Find("NoSuchClass") != 0 || connection->ClosedWithin(0))
+            break;
         mine.push_back(std::move(connection));
     }
     EXPECT_EQ(mine.size(), ui::kMaxConnectionsPerPeer - 1);
