@@ -274,7 +274,9 @@ TEST_F(RemoteWindowTest, SocketsThatNeverGreetHideNoWindowAndAreWaitedForOnce) {
     ASSERT_EQ(behind.ReadLine(), "ready");
     SilentSocketWarnings warnings;
     const HWND next = FindWindowEx(nullptr, m_main, L"VexaPeerMain", nullptr);
-    ASSERT_NE(next, nullptr) << "the window behind the silent sockets was not found";
+    ASSERT_NE(next, nullptr)
+        << "the window behind the silent sockets was not found; sockets that did not greet: "
+        << warnings.Seen();
     DWORD owner = 0;
     EXPECT_NE(GetWindowThreadProcessId(next, &owner), 0u);
     EXPECT_EQ(owner, static_cast<DWORD>(behind.Pid()));
