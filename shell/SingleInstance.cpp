@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
+#include "karaoke/SongAdding.h"
 #include "platform/base/LastError.h"
 #include "platform/base/TextConv.h"
 #include "platform/sys/Clock.h"
@@ -48,7 +50,9 @@ HWND AwaitRunningInstanceWindow(HANDLE mutex, const CString& propertyName, bool*
     for (bool first = true;; first = false) {
         if (HWND window = FindRunningInstanceWindow(propertyName)) return window;
         if (first) {
-            std::printf("VexaVirtualCamera: a copy is starting; waiting for its window\n");
+            std::printf(
+                "VexaVirtualCamera: another copy holds the program; waiting for its window (up to %u s)\n",
+                static_cast<unsigned>(kRunningCopyWaitMs / 1000));
             std::fflush(stdout);
         }
         const std::uint64_t now = sys::Clock::NowMs();
@@ -72,6 +76,13 @@ void RestoreRunningInstance(HWND window) {
 CString TextForRunningInstance(const CString& commandLine) {
     if (commandLine.GetLength() <= 10 || commandLine.Find(L'#') < 0) return CString();
     return commandLine;
+}
+
+CString NameOfHandedText(const CString& text) {
+    const int tag = text.Find(L'#');
+    const std::optional<SongInfo> song = tag >= 0 ? ParseTaggedSong(text.Mid(tag), CString()) : std::nullopt;
+    if (!song || song->name.IsEmpty()) return text;
+    return song->singer.IsEmpty() ? song->name : song->name + L" - " + song->singer;
 }
 
 bool HandToRunningInstance(HWND window, const CString& text) {

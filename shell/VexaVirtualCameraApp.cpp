@@ -8,6 +8,7 @@
 #include "core/Logger.h"
 #include "core/Paths.h"
 #include "core/RegistryFunctions.h"
+#include "core/StringTable.h"
 #include "core/UserSettings.h"
 #include "core/Version.h"
 #include "coreui/InterfaceFont.h"
@@ -36,6 +37,7 @@
 #include "shell/ServiceAddress.h"
 #include "shell/SingleInstance.h"
 #include "shell/StartFlags.h"
+#include "skin/MessageBoxEx.h"
 
 namespace {
 
@@ -86,6 +88,17 @@ void SaySoundState() {
         "VexaVirtualCamera: %s: sound is silent (songs, effects and the microphone are not heard); "
         "frames still go to the virtual camera\n",
         lack);
+}
+
+// A start that gives way tells the user in a box on the display what became of it (the console may be
+// nobody's: a browser starts the program to hand it a song). Without a display the box is said on the
+// console instead. The display is opened for the box alone and closed after it.
+void SayOnScreen(const CString& text) {
+    std::string failure;
+    const ui::DisplayChoice display = ui::InstallDisplayBackend(&failure);
+    (void)CMessageBoxEx::Show(nullptr, text, LoadResString(637), MB_OK | MB_ICONWARNING);
+    (void)display;
+    ui::CloseDisplayBackend();
 }
 
 }  // namespace
@@ -295,17 +308,29 @@ bool CVexaVirtualCameraApp::GiveWayToRunningInstance() {
     }
     if (running == nullptr) {
         std::printf(
-            "VexaVirtualCamera: a copy is already running (its window was not found); this one ends\n");
+            "VexaVirtualCamera: another copy holds the program but its window did not answer within %u s; "
+            "this one ends\n",
+            static_cast<unsigned>(kRunningCopyWaitMs / 1000));
         const CString lost = TextForRunningInstance(m_lpCmdLine);
         if (!lost.IsEmpty()) {
             std::printf("VexaVirtualCamera: the song text was not handed over: %s\n", lost.ToUtf8().c_str());
         }
         std::fflush(stdout);
+        CString text = LoadResString(IDS_RUNNING_COPY_NOT_ANSWERING);
+        if (!lost.IsEmpty()) {
+            CString song;
+            song.Format(LoadResString(IDS_SONG_NOT_HANDED_OVER).GetString(),
+                        NameOfHandedText(lost).GetString());
+            text += L"\n" + song;
+        }
+        SayOnScreen(text);
         return true;
     }
     const CString handed = TextForRunningInstance(m_lpCmdLine);
+    bool taken = true;
     if (!handed.IsEmpty()) {
-        if (HandToRunningInstance(running, handed)) {
+        taken = HandToRunningInstance(running, handed);
+        if (taken) {
             std::printf("VexaVirtualCamera: a copy is already running; the song text was handed to it\n");
         } else {
             std::printf("VexaVirtualCamera: a copy is already running but did not take the song text: %s\n",
@@ -315,6 +340,11 @@ bool CVexaVirtualCameraApp::GiveWayToRunningInstance() {
     RestoreRunningInstance(running);
     std::printf("VexaVirtualCamera: a copy is already running; its window was brought back\n");
     std::fflush(stdout);
+    if (!taken) {
+        CString text;
+        text.Format(LoadResString(IDS_SONG_NOT_TAKEN).GetString(), NameOfHandedText(handed).GetString());
+        SayOnScreen(text);
+    }
     return true;
 }
 

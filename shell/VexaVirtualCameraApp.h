@@ -43,8 +43,9 @@ public:
 
 private:
     // Another copy owns the instance mutex: waits for its window and hands it the command line's song text
-    // (saying on the console how that went); true when this start ends here, false when that copy ended
-    // before its window was up and this one took the mutex and runs.
+    // (saying on the console how that went, and in a box on the display when the copy's window did not
+    // answer or the song was not taken, naming the song); true when this start ends here, false when that
+    // copy ended before its window was up and this one took the mutex and runs.
     bool GiveWayToRunningInstance();
 
     HANDLE m_appMutex = nullptr;

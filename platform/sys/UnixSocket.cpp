@@ -78,16 +78,17 @@ UnixSocket UnixSocket::Connect(const std::string& path, bool* refused, int timeo
         SetLastErrorFromErrno(errno);
         return {};
     }
-    // A local stream socket waits for room in the listener's queue for as long as its send time-out allows,
-    // and gives EAGAIN once that has passed.
-    timeval limit{};
-    if (timeoutMs >= 0) {
-        limit.tv_sec = timeoutMs / 1000;
-        limit.tv_usec = (timeoutMs % 1000) * 1000 + (timeoutMs == 0 ? 1 : 0);
-        if (::setsockopt(socket.m_fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit) != 0) {
-            SetLastErrorFromErrno(errno);
-            return {};
-        }
+    // A local connect waits for room in the listener's queue for as long as the send time-out lets it, and
+    // then fails with EAGAIN; the time-out goes again before the socket is handed out. (Zero would mean no
+    // limit, hence at least a millisecond.)
+    const bool bounded = timeoutMs >= 0;
+    const auto setSendTimeout = [&](int ms) {
+        const timeval limit{ms / 1000, (ms % 1000) * 1000};
+        return ::setsockopt(socket.m_fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit) == 0;
+    };
+    if (bounded && !setSendTimeout(timeoutMs > 0 ? timeoutMs : 1)) {
+        SetLastErrorFromErrno(errno);
+        return {};
     }
     int r;
     do {
@@ -95,17 +96,16 @@ UnixSocket UnixSocket::Connect(const std::string& path, bool* refused, int timeo
     } while (r != 0 && errno == EINTR);
     if (r != 0) {
         if (refused) *refused = errno == ECONNREFUSED;
-        if (timeoutMs >= 0 && (errno == EAGAIN || errno == EINPROGRESS)) {
+        if (bounded && (errno == EAGAIN || errno == EINPROGRESS)) {
             SetLastError(ERROR_TIMEOUT);
         } else {
             SetLastErrorFromErrno(errno);
         }
         return {};
     }
-    if (timeoutMs >= 0) {
-        // Writes on the connection wait as they would without the limit.
-        limit = timeval{};
-        (void)::setsockopt(socket.m_fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+    if (bounded && !setSendTimeout(0)) {
+        SetLastErrorFromErrno(errno);
+        return {};
     }
     return socket;
 }

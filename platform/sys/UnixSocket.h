@@ -27,8 +27,8 @@ public:
     // 0600. An invalid socket with the last error set on failure, also when the path is too long.
     [[nodiscard]] static UnixSocket Listen(const std::string& path);
     // Connects to path. *refused is set when nothing listens there any more (the file is stale). A listener
-    // whose queue of connections is full makes the connect wait: for at most timeoutMs of real time when it
-    // is not negative (then invalid with the last error ERROR_TIMEOUT).
+    // that takes no connections lets its queue fill, and connecting then waits for room: with timeoutMs (not
+    // negative) for at most that long, failing with ERROR_TIMEOUT.
     [[nodiscard]] static UnixSocket Connect(const std::string& path, bool* refused, int timeoutMs = -1);
 
     bool IsValid() const { return m_fd >= 0; }

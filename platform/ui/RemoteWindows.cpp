@@ -21,6 +21,7 @@
 #include <mutex>
 #include <random>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <tuple>
 #include <utility>
@@ -115,6 +116,13 @@ public:
     [[nodiscard]] sys::UnixSocket::TryResult TryWrite(const std::string& frame, int restStallTimeoutMs) {
         std::unique_lock lock(m_writeMutex, std::try_to_lock);
         if (!lock.owns_lock()) return sys::UnixSocket::TryResult::WouldBlock;
+        return m_socket.TryWriteAll(frame.data(), frame.size(), restStallTimeoutMs);
+    }
+    // TryWrite for a request that goes out behind the frame another thread is writing (which takes long only
+    // when the peer has stopped reading) instead of failing for it.
+    [[nodiscard]] sys::UnixSocket::TryResult TryWriteInTurn(const std::string& frame,
+                                                            int restStallTimeoutMs) {
+        std::lock_guard lock(m_writeMutex);
         return m_socket.TryWriteAll(frame.data(), frame.size(), restStallTimeoutMs);
     }
     // Write that gives up once the peer has taken nothing for stallTimeoutMs (ERROR_TIMEOUT).
@@ -259,18 +267,31 @@ public:
 
     // Writes a request and waits for its answer; false when the peer is gone or does not answer in time.
     bool Ask(std::uint64_t id, const std::string& frame, PendingAnswer* answer) {
+        return Begin(id, frame) &&
+               Await(id, std::chrono::steady_clock::now() + std::chrono::milliseconds(kAnswerTimeoutMs),
+                     answer);
+    }
+    // Writes a request whose answer Await then takes, so that several peers can be asked side by side. Never
+    // waits for a peer that reads nothing: false then, as for a peer that is gone.
+    bool Begin(std::uint64_t id, const std::string& frame) {
         {
             std::lock_guard lock(m_mutex);
             if (m_dead) return false;
             m_answers[id] = PendingAnswer{};
         }
-        bool ok = m_channel.Write(frame);
+        const sys::UnixSocket::TryResult result = m_channel.TryWriteInTurn(frame, kAnswerTimeoutMs);
+        if (result == sys::UnixSocket::TryResult::Done) return true;
+        // A frame torn midway leaves nothing to read on the connection.
+        if (result == sys::UnixSocket::TryResult::Failed) Close();
+        std::lock_guard lock(m_mutex);
+        m_answers.erase(id);
+        return false;
+    }
+    // The answer to a request Begin wrote, waited for until the deadline; false when it did not come.
+    bool Await(std::uint64_t id, std::chrono::steady_clock::time_point deadline, PendingAnswer* answer) {
         std::unique_lock lock(m_mutex);
-        if (ok) {
-            ok = m_changed.wait_for(lock, std::chrono::milliseconds(kAnswerTimeoutMs),
-                                    [&] { return m_dead || m_answers[id].done; });
-            ok = ok && m_answers[id].done;
-        }
+        const bool ok = m_changed.wait_until(lock, deadline, [&] { return m_dead || m_answers[id].done; }) &&
+                        m_answers[id].done;
         if (ok) *answer = m_answers[id];
         m_answers.erase(id);
         return ok;
@@ -399,9 +420,15 @@ private:
     std::map<std::uint64_t, std::shared_ptr<SentMessage>> m_sends;
 };
 
-// Reads one greeting within the answer time; nullopt when the peer says something else or nothing.
-std::optional<ui::wire::Hello> ReadHello(Channel& channel) {
-    if (!channel.Socket().WaitReadable(kAnswerTimeoutMs)) return std::nullopt;
+// Reads one greeting within the answer time (or timeoutMs); nullopt when the peer says something else or
+// nothing. *silent then tells whether it said nothing at all in that time.
+std::optional<ui::wire::Hello> ReadHello(Channel& channel, int timeoutMs = kAnswerTimeoutMs,
+                                         bool* silent = nullptr) {
+    if (silent) *silent = false;
+    if (!channel.Socket().WaitReadable(timeoutMs)) {
+        if (silent) *silent = true;
+        return std::nullopt;
+    }
     ui::wire::Header header;
     std::string payload;
     if (!channel.Read(&header, &payload) || header.kind != ui::wire::Kind::Hello) return std::nullopt;
@@ -422,10 +449,9 @@ ui::detail::RemoteSilentPeers& SilentPeers() {
     return *silent;
 }
 
-// Whether nothing is to be sent to the process now, as far as this process can tell without asking it: it
-// has ended, it has no window socket, or its socket is one that did not greet a while ago.
-bool Unreachable(pid_t pid) {
-    if (::kill(pid, 0) != 0 && errno == ESRCH) return true;
+// Whether the process's window socket is missing, or is one that did not greet a while ago: nothing connects
+// to it then.
+bool SocketPassedOver(pid_t pid) {
     const std::string folder = sys::ProgramRuntimeFolder();
     struct stat info {};
     if (folder.empty() || ::lstat(SocketPath(folder, pid).c_str(), &info) != 0 || !S_ISSOCK(info.st_mode))
@@ -433,25 +459,35 @@ bool Unreachable(pid_t pid) {
     return SilentPeers().Skips(pid, info.st_dev, info.st_ino);
 }
 
+// Whether nothing is to be sent to the process now, as far as this process can tell without asking it: it
+// has ended, it has no window socket, or its socket is one that did not greet a while ago.
+bool Unreachable(pid_t pid) {
+    if (::kill(pid, 0) != 0 && errno == ESRCH) return true;
+    return SocketPassedOver(pid);
+}
+
+std::chrono::steady_clock::time_point AnswerDeadline() {
+    return std::chrono::steady_clock::now() + std::chrono::milliseconds(kAnswerTimeoutMs);
+}
+
 class Links {
 public:
-    // The live connection to the process, connecting when there is none. Null when the process has no socket,
-    // is gone (its stale socket file is then removed) or fails the checks.
-    std::shared_ptr<PeerLink> Get(pid_t pid) {
+    // The live connection to the process, connecting when there is none, by the deadline (the answer time
+    // from now unless given). Null when the process has no socket, is gone (its stale socket file is then
+    // removed), fails the checks, is passed over as silent or does not greet in time.
+    std::shared_ptr<PeerLink> Get(pid_t pid) { return Get(pid, AnswerDeadline()); }
+    std::shared_ptr<PeerLink> Get(pid_t pid, std::chrono::steady_clock::time_point deadline) {
         if (std::shared_ptr<PeerLink> link = Find(pid)) return link;
         // Connecting waits for the peer's greeting: never under the lock that every thread talking to any
-        // peer takes. Of two threads that connected at once, the first to get here keeps its connection.
-        std::shared_ptr<PeerLink> link = Connect(pid);
+        // peer takes, so that a process slow to greet holds up only the callers that asked for it.
+        std::shared_ptr<PeerLink> link = Connect(pid, deadline);
         if (!link) return nullptr;
-        std::shared_ptr<PeerLink> spare;
         std::lock_guard lock(m_mutex);
         std::shared_ptr<PeerLink>& kept = m_links[pid];
-        if (kept && !kept->IsDead()) {
-            spare = std::move(link);
-            return kept;
-        }
-        kept = link;
-        return link;
+        // Another thread connected meanwhile: its link is kept, and this one closes (joining its reader)
+        // when it goes, after the lock.
+        if (!kept || kept->IsDead()) kept = link;
+        return kept;
     }
     // The live connection to the process; null when there is none (nothing is connected here).
     std::shared_ptr<PeerLink> Find(pid_t pid) {
@@ -461,6 +497,34 @@ public:
         if (!it->second->IsDead()) return it->second;
         m_links.erase(it);
         return nullptr;
+    }
+    // The connections to the processes, those not yet connected made side by side by the deadline (a few
+    // threads share them), so that processes that do not greet cost the answer time once, not once each. An
+    // entry is null where Get would give null.
+    std::vector<std::shared_ptr<PeerLink>> GetAll(const std::vector<pid_t>& pids,
+                                                  std::chrono::steady_clock::time_point deadline) {
+        std::vector<std::shared_ptr<PeerLink>> links(pids.size());
+        std::vector<std::size_t> missing;
+        for (std::size_t i = 0; i < pids.size(); ++i) {
+            links[i] = Find(pids[i]);
+            if (!links[i]) missing.push_back(i);
+        }
+        std::atomic<std::size_t> next{0};
+        const auto connect = [&] {
+            for (std::size_t n; (n = next.fetch_add(1)) < missing.size();) {
+                links[missing[n]] = Get(pids[missing[n]], deadline);
+            }
+        };
+        std::vector<std::thread> helpers;
+        const std::size_t wanted = std::min(missing.size(), kParallelConnects);
+        try {
+            while (helpers.size() + 1 < wanted) helpers.emplace_back(connect);
+        } catch (const std::system_error&) {
+            // No thread to be had: the ones there are (this one at least) do the rest.
+        }
+        connect();
+        for (std::thread& helper : helpers) helper.join();
+        return links;
     }
     // Forgets the connection when it is still the one kept for the process: a search that found nothing
     // there keeps no descriptor and thread for it (a later call connects again). Users of the link keep it
@@ -501,24 +565,34 @@ public:
     }
 
 private:
+    static constexpr std::size_t kParallelConnects = 16;
+
     struct Greeting {
         Channel* channel = nullptr;
         bool interrupted = false;
     };
 
-    std::shared_ptr<PeerLink> Connect(pid_t pid) {
+    std::shared_ptr<PeerLink> Connect(pid_t pid, std::chrono::steady_clock::time_point deadline) {
         const std::string folder = sys::ProgramRuntimeFolder();
         if (folder.empty()) return nullptr;
         const std::string path = SocketPath(folder, pid);
         struct stat before {};
         if (::lstat(path.c_str(), &before) != 0 || !S_ISSOCK(before.st_mode)) return nullptr;
         if (SilentPeers().Skips(pid, before.st_dev, before.st_ino)) return nullptr;
+        const auto started = std::chrono::steady_clock::now();
+        const auto left = [&] {
+            return static_cast<int>(std::max<std::chrono::milliseconds::rep>(
+                0, std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
+                                                                         std::chrono::steady_clock::now())
+                       .count()));
+        };
+        const auto silent = [&] {
+            const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(
+                std::chrono::steady_clock::now() - started);
+            SilentPeers().Remember(pid, before.st_dev, before.st_ino, static_cast<int>(waited.count()));
+        };
         bool refused = false;
-        sys::UnixSocket socket = sys::UnixSocket::Connect(path, &refused, kAnswerTimeoutMs);
-        if (!socket.IsValid() && GetLastError() == ERROR_TIMEOUT) {
-            SilentPeers().Remember(pid, before.st_dev, before.st_ino, kAnswerTimeoutMs);
-            return nullptr;
-        }
+        sys::UnixSocket socket = sys::UnixSocket::Connect(path, &refused, left());
         if (!socket.IsValid()) {
             // Nobody listens: the process died without removing its socket. Remove it unless a new process
             // has put its own there meanwhile.
@@ -526,6 +600,7 @@ private:
             if (refused && ::lstat(path.c_str(), &after) == 0 && after.st_ino == before.st_ino) {
                 ::unlink(path.c_str());
             }
+            if (GetLastError() == ERROR_TIMEOUT) silent();
             return nullptr;
         }
         pid_t peerPid = 0;
@@ -541,13 +616,15 @@ private:
             std::lock_guard lock(m_mutex);
             m_greetings.push_back(&waiting);
         }
-        const std::optional<ui::wire::Hello> hello = ReadHello(greeting);
+        bool saidNothing = false;
+        const std::optional<ui::wire::Hello> hello = ReadHello(greeting, left(), &saidNothing);
         {
             std::lock_guard lock(m_mutex);
             m_greetings.erase(std::find(m_greetings.begin(), m_greetings.end(), &waiting));
         }
-        if (!hello && !waiting.interrupted)
-            SilentPeers().Remember(pid, before.st_dev, before.st_ino, kAnswerTimeoutMs);
+        // Only a socket that said nothing in the time is passed over: one that answers, however wrongly,
+        // costs no wait.
+        if (saidNothing && !waiting.interrupted) silent();
         if (!hello || hello->processId != static_cast<std::uint32_t>(pid) ||
             !greeting.Write(ui::wire::Encode(OwnHello()))) {
             return nullptr;
@@ -1140,7 +1217,7 @@ private:
             // Every connection holds a descriptor and two threads: all of them together stay well below the
             // descriptors the process may open, so that peers never take what the rest of the program (the
             // virtual camera's mappings among them) needs.
-            if (ReapEndedConnections() >= m_connectionCap && !MakeRoom()) {
+            if (ReapEndedConnections() >= m_connectionCap && !MakeRoom(pid)) {
                 if (!full) {
                     platform_log::Write(Level::Error,
                                         "Refused a window connection from process %d: %zu connections are "
@@ -1184,32 +1261,55 @@ private:
         return open;
     }
 
-    // Every connection is taken: one that sits idle makes way for the new one, so that idle peers never shut
-    // out a program of ours (a client program, a second start), which asks as soon as it has connected. The
-    // first to go is the oldest that has asked nothing yet (it would be closed at its time-out anyway), then
-    // the one silent longest, once it has been silent for a while (a peer of ours whose connection closes
-    // connects again when it next asks). False when none is idle.
-    bool MakeRoom() {
+    // Every connection is taken: one makes way for the new one from process newcomer, so that peers that
+    // hold them never shut out a program of ours (a client program, a second start), which holds one
+    // connection and asks as soon as it has connected. Each process has a share: while some process holds
+    // at least two more connections than the newcomer does, one of those makes way, however busy it is (the
+    // process is told apart by the pid SO_PEERCRED gives, which the kernel records at connect time; a
+    // program of ours keeps one connection to each process it talks to, so only a peer that opens several
+    // gives one up). Else one that sits idle, of a process that holds no fewer than the newcomer would: the
+    // oldest that has asked nothing since its greeting a second ago or longer (it would be closed at its
+    // time-out anyway; a peer of ours asks at once), then the one silent longest, once it has been silent
+    // for a while (a peer of ours whose connection closes connects again when it next asks). Among the
+    // candidates the one that has asked nothing goes first, then the one silent longest. False when none
+    // may go.
+    bool MakeRoom(pid_t newcomer) {
         const auto now = std::chrono::steady_clock::now();
         const auto longSilence = 3 * std::chrono::milliseconds(g_frameTimeoutMs.load());
         std::shared_ptr<Connection> idle;
+        bool overShare = false;
         {
             std::lock_guard lock(m_mutex);
+            std::map<pid_t, std::size_t> held;
+            for (const auto& connection : m_connections) {
+                if (connection->Reading()) ++held[connection->Pid()];
+            }
+            std::size_t most = 0;
+            for (const auto& [pid, count] : held) most = std::max(most, count);
+            const std::size_t share = held.count(newcomer) ? held[newcomer] + 1 : 1;
+            overShare = most > share;
             const auto rank = [&](const Connection& c) {
                 // Never asked: before every one that has; among each kind, the longest silent first.
                 return std::make_pair(!c.Spoken(), now - c.LastHeard());
             };
             for (const auto& connection : m_connections) {
                 if (!connection->Reading()) continue;
-                if (connection->Spoken() && now - connection->LastHeard() < longSilence) continue;
+                if (overShare) {
+                    if (held[connection->Pid()] != most) continue;
+                } else if (held[connection->Pid()] < share ||
+                           now - connection->LastHeard() <
+                               (connection->Spoken() ? longSilence : kFirstAskGrace)) {
+                    continue;
+                }
                 if (!idle || rank(*connection) > rank(*idle)) idle = connection;
             }
         }
         if (!idle) return false;
         platform_log::Write(Level::Warning,
-                            "All %zu window connections are taken: closing an idle one of process %d for a "
-                            "new one.",
-                            m_connectionCap, static_cast<int>(idle->Pid()));
+                            "All %zu window connections are taken: closing %s of process %d for one of "
+                            "process %d.",
+                            m_connectionCap, overShare ? "one of the most held" : "an idle one",
+                            static_cast<int>(idle->Pid()), static_cast<int>(newcomer));
         idle->Close();
         return true;
     }
@@ -1224,6 +1324,7 @@ private:
             [pid](const auto& connection) { return connection->Reading() && connection->Pid() == pid; }));
     }
 
+    static constexpr std::chrono::milliseconds kFirstAskGrace{1000};
     static constexpr std::chrono::milliseconds kFirstAcceptBackOff{50};
     static constexpr std::chrono::milliseconds kLastAcceptBackOff{2000};
 
@@ -1366,25 +1467,41 @@ HWND FindRemoteWindow(bool messageOnly, HWND childAfter, LPCWSTR className, LPCW
     request.messageOnly = messageOnly;
     if (className) request.className = text::WideToUtf8(className);
     if (windowName) request.title = text::WideToUtf8(windowName);
+    std::vector<pid_t> pids;
     for (pid_t pid : ListPeers(folder)) {
-        if (after && pid < after->pid) continue;
-        std::shared_ptr<PeerLink> link = PeerLinks().Get(pid);
-        if (!link) continue;
+        if ((!after || pid >= after->pid) && !SocketPassedOver(pid)) pids.push_back(pid);
+    }
+    // Every process is asked side by side, and the first in order that has a match answers: a search takes
+    // at most the answer time to connect and the answer time to ask, however many sockets stay silent.
+    std::vector<std::shared_ptr<PeerLink>> links = PeerLinks().GetAll(pids, AnswerDeadline());
+    std::vector<std::uint64_t> ids(links.size());
+    for (std::size_t i = 0; i < links.size(); ++i) {
+        if (!links[i]) continue;
         request.after = 0;
-        if (after && pid == after->pid) {
-            if (link->Instance() != after->instance) continue;
+        if (after && pids[i] == after->pid) {
+            if (links[i]->Instance() != after->instance) {
+                links[i] = nullptr;
+                continue;
+            }
             request.after = after->handle;
         }
-        request.id = link->NextId();
+        request.id = ids[i] = links[i]->NextId();
+        if (!links[i]->Begin(request.id, ui::wire::Encode(request))) links[i] = nullptr;
+    }
+    const auto deadline = AnswerDeadline();
+    HWND found = nullptr;
+    for (std::size_t i = 0; i < links.size(); ++i) {
+        if (!links[i]) continue;
         PendingAnswer answer;
-        if (link->Ask(request.id, ui::wire::Encode(request), &answer) && answer.value != 0) {
-            return Remotes().HandleFor(pid, link->Instance(), answer.value);
+        if (links[i]->Await(ids[i], deadline, &answer) && answer.value != 0) {
+            if (!found) found = Remotes().HandleFor(pids[i], links[i]->Instance(), answer.value);
+            continue;
         }
         // Nothing of ours there: every program of the user that publishes would otherwise keep a connection
         // (a descriptor and a thread) of this process for as long as both run.
-        PeerLinks().Forget(pid, link);
+        PeerLinks().Forget(pids[i], links[i]);
     }
-    return nullptr;
+    return found;
 }
 
 bool QueryRemoteWindow(HWND hwnd, DWORD* threadId, DWORD* processId) {

@@ -2,10 +2,12 @@
 // the user's runtime folder (RuntimeFolder.h; one socket per process, its name carrying the VEXA_NS prefix so
 // parallel test runs never meet). Once published, every top-level window and every message-only window of the
 // process can be found by class and title from other processes; FindWindow / FindWindowEx look here after the
-// windows of this process. A window found in another process gets a handle of its own here, the same for the
-// same (process, window) for the life of this process, that IsWindow, PostMessage, SendMessage and
-// SendMessageTimeout accept. The program publishes at start-up, before its main window and the client audio
-// channel's message-only window exist, and stops at shut-down.
+// windows of this process, asking every process side by side, so that a search takes at most twice the answer
+// time (5 s) however many sockets stay silent, and a socket that did not greet within it (one that merely
+// carries the name) is passed over for a minute, by searches as by posts. A window found in another process
+// gets a handle of its own here, the same for the same (process, window) for the life of this process, that
+// IsWindow, PostMessage, SendMessage and SendMessageTimeout accept. The program publishes at start-up, before
+// its main window and the client audio channel's message-only window exist, and stops at shut-down.
 //
 // Only numbers cross: WM_COPYDATA carries its block by value (the receiver's handler gets a COPYDATASTRUCT
 // pointing at a copy valid during the call), a window handle in wParam or lParam is translated so that the
@@ -17,13 +19,14 @@
 // kMaxConnectionsPerPeer connections at once, all processes together no more than WindowConnectionCap() (more
 // are closed unanswered). A program of ours asks as soon as it has connected, so idle connections never shut
 // it out: one that asks nothing within the frame time-out of its greeting is closed, and when every
-// connection is taken a new one takes the place of an idle one (first one that has asked nothing, else one
-// silent for three frame time-outs). A connection whose peer ended it is closed at once. When accepting fails
-// (no descriptor left), the listener tries again after a pause that grows to 2 s, and never stops taking
-// connections until StopPublishingWindows. Each connection's answers leave
-// from a queue of its own, so a peer that stops reading holds up nobody else; while kMaxQueuedReplies answers
-// wait, its requests are not read, and one whose socket takes nothing for the frame time-out is dropped. A
-// frame is read in steps as its
+// connection is taken a new one takes the place of one of a process that holds two more than the newcomer
+// (each process has its share), else of an idle one of a process that holds no fewer (first one that has
+// asked nothing for a second, else one silent for three frame time-outs). A connection whose peer ended it is
+// closed at once. When accepting fails (no descriptor left), the listener tries again after a pause that
+// grows to 2 s, and never stops taking connections until StopPublishingWindows. Each connection's answers
+// leave from a queue of its own, so a peer that stops reading holds up nobody else; while kMaxQueuedReplies
+// answers wait, its requests are not read, and one whose socket takes nothing for the frame time-out is
+// dropped. A frame is read in steps as its
 // bytes arrive, never at the length its header announces, and a frame that stops arriving midway closes its
 // connection after the frame time-out.
 //

@@ -1,6 +1,8 @@
 // The program's start-up seen from outside, each run from a fresh program folder in the test's namespace
 // (VEXA_NS): "--help" prints the usage and ends; a second start gives way to the running copy (restoring its
-// published window) or to the updater without a window and without writing settings, saying so; a pending
+// published window) or to the updater without a window and without writing settings, saying so; sockets that
+// never greet and strangers that hold every connection keep back neither a start nor a second start's song,
+// and a song the running copy does not take is named in a box; a pending
 // installer runs and ends the start with exit code 1, while a missing or unsafe one is passed over; the
 // protector programs are ended at start and after the run; the camera's keys are written; the decoder version
 // is asked of the service unless "-o" is given. On a display of its own (Xvfb) the run shows its window,
@@ -9,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,6 +22,7 @@
 #include <vector>
 
 #include "core/RegistryFunctions.h"
+#include "core/StringTable.h"
 #include "platform/base/CString.h"
 #include "platform/sys/Process.h"
 #include "platform/sys/Profile.h"
@@ -33,6 +37,8 @@
 #include "tests/app/ProgramRun.h"
 #include "tests/common/FakeService.h"
 #include "tests/common/NeedInstalled.h"
+#include "tests/common/RawWindowConnection.h"
+#include "tests/common/StrangerProcess.h"
 #include "tests/common/TestSupport.h"
 #include "tests/common/XvfbServer.h"
 
@@ -51,10 +57,13 @@ namespace fs = std::filesystem;
 using testing_support::AppFolder;
 using testing_support::FakeService;
 using testing_support::ReadFileBytes;
+using testing_support::StrangerProcess;
 using testing_support::TempDir;
 using testing_support::WriteFileBytes;
 
 constexpr char kReady[] = "running until SIGINT or SIGTERM";
+// The descriptors a copy runs with when strangers are to fill its window connections.
+constexpr rlim_t kFewDescriptors = 160;
 constexpr wchar_t kInstanceMutex[] = L"{12AFEFAA-3055-4ff9-BEBC-4752393AE045}";
 
 CString Wide(const fs::path& path) {
@@ -233,6 +242,99 @@ TEST(StartupProgram, EightStartsAtOnceEndWithOneRunningAndEverySongInTheList) {
     ASSERT_NE(running, nullptr);
     EXPECT_EQ(running->StopWith(SIGTERM), 0u) << running->Output();
     EXPECT_EQ(SongsListed(app, kStarts), kStarts) << running->Output();
+}
+
+// Seven processes of the user bind sockets named as a program's window socket and never send a byte (some
+// take connections and keep them, some take none, some let their queue fill): a start still reaches its
+// window, and a second start right behind it hands its song over. Each silent socket once cost a start 5 s,
+// and one whose queue was full stopped it for good.
+TEST(StartupProgram, SocketsThatNeverGreetNeitherStallAStartNorLoseASecondStartsSong) {
+    unsetenv("DISPLAY");
+    AppFolder app;
+    TempDir temp;
+    std::vector<std::unique_ptr<StrangerProcess>> silent;
+    for (const char* how : {"accept", "hold", "full", "accept", "hold", "full", "accept"}) {
+        silent.push_back(std::make_unique<StrangerProcess>(std::vector<std::string>{"silent", how}));
+        ASSERT_EQ(silent.back()->ReadLine(), "listening") << how;
+    }
+    ProgramRun first(app, temp, "first", {SongText(1)});
+    ASSERT_TRUE(first.WaitForOutput("settings loaded")) << first.Output();
+    ProgramRun second(app, temp, "second", {SongText(2)});
+    ASSERT_TRUE(first.WaitForOutput(kReady)) << first.Output();
+    EXPECT_EQ(second.WaitForEnd(), 0u) << second.Output();
+    EXPECT_NE(second.Output().find("the song text was handed to it"), std::string::npos) << second.Output();
+    EXPECT_EQ(first.StopWith(SIGTERM), 0u) << first.Output();
+    EXPECT_EQ(SongsListed(app, 2), 2) << first.Output();
+}
+
+// Strangers hold every connection the running copy takes and ask "is window 1 a window?" on each, all the
+// time: a second start still hands its song over, and the client audio reader still connects. The copy runs
+// with few descriptors, so that few strangers fill its connections (a quarter of them).
+TEST(StartupProgram, StrangersHoldingEveryConnectionShutOutNeitherASecondStartNorTheClientReader) {
+    unsetenv("DISPLAY");
+    AppFolder app;
+    TempDir temp;
+    rlimit usual{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &usual), 0);
+    rlimit low = usual;
+    low.rlim_cur = std::min<rlim_t>(usual.rlim_max, kFewDescriptors);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+    ProgramRun running(app, temp, "running", {SongText(1)});
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &usual), 0);
+    ASSERT_TRUE(running.WaitForOutput(kReady)) << running.Output();
+    const std::string socket = testing_support::WindowSocketPath(static_cast<pid_t>(running.Pid()));
+    const std::size_t connections = low.rlim_cur / 4;
+    std::vector<std::unique_ptr<StrangerProcess>> strangers;
+    std::size_t held = 0;
+    for (std::size_t i = 0; i < connections / ui::kMaxConnectionsPerPeer; ++i) {
+        strangers.push_back(std::make_unique<StrangerProcess>(
+            std::vector<std::string>{"busy", socket, std::to_string(ui::kMaxConnectionsPerPeer), "50"}));
+        const std::string line = strangers.back()->ReadLine();
+        if (line.rfind("holding ", 0) == 0) held += std::stoul(line.substr(8));
+    }
+    ASSERT_EQ(held, connections) << "the strangers do not hold every connection";
+
+    ProgramRun second(app, temp, "second", {SongText(2)});
+    EXPECT_EQ(second.WaitForEnd(), 0u) << second.Output();
+    EXPECT_NE(second.Output().find("the song text was handed to it"), std::string::npos) << second.Output();
+
+    const fs::path clientOutput = temp / "client.txt";
+    sys::ProcessStart client;
+    client.program = Wide(app.bin() / "ClientAudioReader");
+    client.workingFolder = Wide(app.bin());
+    client.stdoutFile = Wide(clientOutput);
+    HANDLE clientProcess = sys::StartProcess(client);
+    ASSERT_NE(clientProcess, nullptr);
+    EXPECT_EQ(WaitForSingleObject(clientProcess, kProcessTimeoutMs), WAIT_OBJECT_0);
+    DWORD clientCode = 0xDEAD;
+    EXPECT_TRUE(GetExitCodeProcess(clientProcess, &clientCode));
+    CloseHandle(clientProcess);
+    EXPECT_EQ(clientCode, 0u) << ReadFileBytes(clientOutput);
+    EXPECT_NE(ReadFileBytes(clientOutput).find("ready"), std::string::npos) << ReadFileBytes(clientOutput);
+
+    strangers.clear();
+    EXPECT_EQ(running.StopWith(SIGTERM), 0u) << running.Output();
+    EXPECT_EQ(SongsListed(app, 2), 2) << running.Output();
+}
+
+// The running copy's window is there but does not take the song: the start brings the window back and says
+// in a box (on the console without a display) that the song was not taken, naming it.
+TEST(StartupProgram, ASongTheRunningCopyDoesNotTakeIsNamedInABox) {
+    unsetenv("DISPLAY");
+    AppFolder app;
+    TempDir temp;
+    HeldInstance held;
+    ASSERT_TRUE(held.Held());
+    // Its class takes nothing from other programs, copied songs included.
+    PublishedWindow running(L"StartupTestDeaf", L"VexaVirtualCamera");
+    ProgramRun second(app, temp, "second", {SongText(1)});
+    EXPECT_EQ(second.WaitForEnd(), 0u) << second.Output();
+    EXPECT_TRUE(IsWindowVisible(running.hwnd)) << "restored";
+    EXPECT_NE(second.Output().find("did not take the song text"), std::string::npos) << second.Output();
+    EXPECT_NE(second.Output().find(LoadResString(4012).Left(20).ToUtf8()), std::string::npos)
+        << second.Output();
+    EXPECT_NE(second.Output().find("Racer1 - Singer"), std::string::npos) << second.Output();
+    EXPECT_TRUE(held.Release());
 }
 
 // Asking for the usage prints it and ends: no log, no settings, no window, whatever else the line holds. The

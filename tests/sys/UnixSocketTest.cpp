@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/base/LastError.h"
@@ -64,38 +65,49 @@ TEST(UnixSocketTest, APeerOfAnotherUserIsToldApart) {
     EXPECT_TRUE(sys::PeerHasUid(accepted.Fd(), kNobody));
 }
 
-// A peer that takes no connections and one that reads nothing: bounded connects and writes give up with
-// ERROR_TIMEOUT instead of waiting for it for ever.
-TEST(UnixSocketTest, BoundedConnectsAndWritesGiveUpOnAPeerThatTakesNothing) {
+// A listener that takes no connections lets its queue fill: connecting with a time-out then fails with
+// ERROR_TIMEOUT instead of waiting for room for good, and succeeds again once a connection is taken.
+TEST(UnixSocketTest, ConnectingToAFullQueueFailsAfterTheTimeOut) {
     testing_support::TempDir dir;
-    const std::string path = (dir / "still.sock").string();
+    const std::string path = (dir / "full.sock").string();
     sys::UnixSocket listener = sys::UnixSocket::Listen(path);
     ASSERT_TRUE(listener.IsValid());
-    // Nothing is accepted: once the listener's queue is full, the next connect times out. The bound only
-    // keeps a broken build from connecting for ever.
     std::vector<sys::UnixSocket> queued;
-    bool refused = true;
-    for (int i = 0; i < 1000; ++i) {
-        sys::UnixSocket socket = sys::UnixSocket::Connect(path, &refused, 50);
-        if (!socket.IsValid()) break;
+    for (int i = 0; i < 64; ++i) {
+        bool refused = false;
+        sys::UnixSocket socket = sys::UnixSocket::Connect(path, &refused, 20);
+        if (!socket.IsValid()) {
+            EXPECT_FALSE(refused);
+            EXPECT_EQ(GetLastError(), ERROR_TIMEOUT);
+            break;
+        }
         queued.push_back(std::move(socket));
     }
-    EXPECT_EQ(GetLastError(), ERROR_TIMEOUT);
-    EXPECT_FALSE(refused);
+    ASSERT_LT(queued.size(), 64u) << "the queue never filled";
     ASSERT_FALSE(queued.empty());
-    EXPECT_LT(queued.size(), 1000u);
-    // The limit was for connecting only: writes on the connection wait as they would without it.
-    timeval limit{1, 0};
-    socklen_t length = sizeof limit;
-    ASSERT_EQ(::getsockopt(queued.front().Fd(), SOL_SOCKET, SO_SNDTIMEO, &limit, &length), 0);
-    EXPECT_EQ(limit.tv_sec, 0);
-    EXPECT_EQ(limit.tv_usec, 0);
+    sys::UnixSocket taken = listener.Accept();
+    ASSERT_TRUE(taken.IsValid());
+    bool refused = false;
+    sys::UnixSocket again = sys::UnixSocket::Connect(path, &refused, 20);
+    ASSERT_TRUE(again.IsValid()) << "no room after a connection was taken";
+    // The time-out was for connecting only: writes on the sockets wait as long as they need.
+    for (const sys::UnixSocket* socket : {&queued.front(), &again}) {
+        timeval sendTimeout{1, 1};
+        socklen_t length = sizeof sendTimeout;
+        ASSERT_EQ(::getsockopt(socket->Fd(), SOL_SOCKET, SO_SNDTIMEO, &sendTimeout, &length), 0);
+        EXPECT_EQ(sendTimeout.tv_sec, 0);
+        EXPECT_EQ(sendTimeout.tv_usec, 0);
+    }
+}
 
+// A peer that reads nothing: a bounded write gives up with ERROR_TIMEOUT instead of waiting for it for ever.
+TEST(UnixSocketTest, ABoundedWriteGivesUpOnAPeerThatReadsNothing) {
     int fds[2];
     ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
     sys::UnixSocket writer(fds[0]);
     sys::UnixSocket reader(fds[1]);
     const std::string block(64 * 1024, 'x');
+    // The bound only keeps a broken build from writing for ever.
     int written = 0;
     while (written < 1000 && writer.WriteAllWithin(block.data(), block.size(), 50)) ++written;
     EXPECT_EQ(GetLastError(), ERROR_TIMEOUT);

@@ -53,11 +53,11 @@ namespace {
 
 using uitest::Recorder;
 
-// The peer program, with its standard output read line by line and its standard input held open (a peer that
-// hangs on purpose waits for it to close).
+// The peer program (or another helper program of the build), with its standard output read line by line and
+// its standard input held open (a peer that hangs on purpose waits for it to close).
 class PeerProcess {
 public:
-    explicit PeerProcess(const std::vector<std::string>& arguments = {}) {
+    explicit PeerProcess(const std::vector<std::string>& arguments = {}, const char* program = "UI_PEER") {
         int out[2];
         int in[2];
         if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(in, O_CLOEXEC) != 0) return;
@@ -65,12 +65,12 @@ public:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
         posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
-        std::vector<std::string> texts{testing_support::BuildFile("UI_PEER")};
+        std::vector<std::string> texts{testing_support::BuildFile(program)};
         texts.insert(texts.end(), arguments.begin(), arguments.end());
         std::vector<char*> argv;
         for (std::string& text : texts) argv.push_back(text.data());
         argv.push_back(nullptr);
-        if (posix_spawn(&m_pid, testing_support::BuildFile("UI_PEER"), &actions, nullptr, argv.data(),
+        if (posix_spawn(&m_pid, testing_support::BuildFile(program), &actions, nullptr, argv.data(),
                         environ) != 0)
             m_pid = -1;
         posix_spawn_file_actions_destroy(&actions);
@@ -243,6 +243,55 @@ TEST_F(RemoteWindowTest, ASearchKeepsNoConnectionToProcessesWhereItFoundNothing)
     // The windows found are still reached.
     EXPECT_EQ(FindWindow(L"VexaPeerMain", nullptr), m_main);
     EXPECT_TRUE(IsWindow(m_main));
+}
+
+// The sockets that did not greet, as the search's warnings name them, counted while an object lives.
+class SilentSocketWarnings {
+public:
+    SilentSocketWarnings() : m_previous(platform_log::SetSink(Collect)) { Count() = 0; }
+    ~SilentSocketWarnings() { platform_log::SetSink(m_previous); }
+    int Seen() const { return Count(); }
+
+private:
+    static std::atomic<int>& Count() {
+        static std::atomic<int> count{0};
+        return count;
+    }
+    static void Collect(platform_log::Level, const char* line) {
+        if (std::string(line).find("did not greet") != std::string::npos) ++Count();
+    }
+    platform_log::Sink m_previous;
+};
+
+// Processes of the user that bind sockets named as a program's and never send a byte (one takes connections
+// and keeps them, one takes none, one whose queue is full so that connecting waits for room) hide no window
+// behind them: a search asks them side by side with the peer that comes after them, finds its window, and
+// the searches that follow pass them over instead of waiting for each again.
+TEST_F(RemoteWindowTest, SocketsThatNeverGreetHideNoWindowAndAreWaitedForOnce) {
+    const char* const kinds[] = {"accept", "hold", "full", "accept", "hold", "full", "accept"};
+    std::vector<std::unique_ptr<PeerProcess>> silent;
+    for (const char* how : kinds) {
+        silent.push_back(
+            std::make_unique<PeerProcess>(std::vector<std::string>{"silent", how}, "WINDOW_STRANGER"));
+        ASSERT_EQ(silent.back()->ReadLine(), "listening") << how;
+    }
+    // Started after them, so that its process id (the order of a search) comes after theirs.
+    PeerProcess behind;
+    ASSERT_EQ(behind.ReadLine(), "ready");
+    SilentSocketWarnings warnings;
+    const HWND next = FindWindowEx(nullptr, m_main, L"VexaPeerMain", nullptr);
+    ASSERT_NE(next, nullptr)
+        << "the window behind the silent sockets was not found; sockets that did not greet: "
+        << warnings.Seen();
+    DWORD owner = 0;
+    EXPECT_NE(GetWindowThreadProcessId(next, &owner), 0u);
+    EXPECT_EQ(owner, static_cast<DWORD>(behind.Pid()));
+    EXPECT_EQ(warnings.Seen(), static_cast<int>(std::size(kinds)));
+    for (int again = 0; again < 3; ++again) {
+        EXPECT_EQ(FindWindowEx(nullptr, m_main, L"VexaPeerMain", nullptr), next) << "search " << again;
+        EXPECT_EQ(FindWindow(L"NoSuchClass", nullptr), nullptr) << "search " << again;
+    }
+    EXPECT_EQ(warnings.Seen(), static_cast<int>(std::size(kinds))) << "a silent socket was waited for again";
 }
 
 TEST_F(RemoteWindowTest, LocalWindowsComeBeforeOtherProcesses) {
@@ -1171,6 +1220,47 @@ TEST_F(PublishedHereTest, IdleConnectionsNeverShutOutOneThatAsks) {
         EXPECT_TRUE(in);
     }
     ui::SetRemoteFrameTimeout(usualTimeout);
+}
+
+// Strangers that ask "is window 1 a window?" on every connection they may hold, all the time, and take every
+// connection there is never shut out a process that holds fewer: each process has its share, so one that
+// holds none gets one at once, and one that holds one a second, while the strangers keep asking (and
+// connecting again in place of a connection that was closed). Played with a cap of a few connections (a
+// quarter of the descriptors the process may open when it starts publishing).
+TEST_F(PublishedHereTest, BusyStrangersHoldingEveryConnectionLeaveEachProcessItsShare) {
+    std::size_t open = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++open;
+    rlimit usual{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &usual), 0);
+    rlimit low = usual;
+    low.rlim_cur = (std::max<rlim_t>(64, open + 16) + 15) / 16 * 16;
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+    const std::size_t cap = ui::WindowConnectionCap();
+    const BOOL published = ui::PublishWindows();
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &usual), 0);
+    ASSERT_TRUE(published);
+    const std::string path = SocketPathOf(::getpid());
+    const std::string each = std::to_string(ui::kMaxConnectionsPerPeer);
+    std::vector<std::unique_ptr<PeerProcess>> strangers;
+    std::size_t held = 0;
+    for (std::size_t i = 0; i < cap / ui::kMaxConnectionsPerPeer; ++i) {
+        strangers.push_back(std::make_unique<PeerProcess>(std::vector<std::string>{"busy", path, each, "20"},
+                                                          "WINDOW_STRANGER"));
+        const std::string line = strangers.back()->ReadLine();
+        if (line.rfind("holding ", 0) == 0) held += std::stoul(line.substr(8));
+    }
+    ASSERT_EQ(held, cap) << "the strangers do not hold every connection";
+    // This process takes connections one after another until one is refused: it gets them while a stranger
+    // holds two more than it, so it ends one short of the strangers' four.
+    std::vector<std::unique_ptr<RawConnection>> mine;
+    while (mine.size() < ui::kMaxConnectionsPerPeer) {
+        auto connection = std::make_unique<RawConnection>(path);
+        if (!connection->Greet() || connection->Find("NoSuchClass") != 0 || connection->ClosedWithin(0))
+            break;
+        mine.push_back(std::move(connection));
+    }
+    EXPECT_EQ(mine.size(), ui::kMaxConnectionsPerPeer - 1);
+    for (const auto& connection : mine) EXPECT_FALSE(connection->ClosedWithin(0)) << "closed since";
 }
 
 // Sockets left in the runtime folder: removed at publishing when their process is gone and nobody listens;
