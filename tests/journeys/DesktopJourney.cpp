@@ -223,8 +223,10 @@ TEST_F(DesktopJourney, TheMainWindowDraggedByItsCaptionTakesTheTabBarWithIt) {
 TEST_F(DesktopJourney, AltF4OnTheMainWindowActsAsItsCloseButton) {
     LaunchAndGreet();
     XUser& user = studio.User();
-    // The window has the focus after a click on its caption; Alt+F4 is the window manager's close.
+    // The window has the focus after a click on its caption, once the window manager names it the active one
+    // (as a user sees its caption light up); Alt+F4 is the window manager's close.
     user.Click(main->x + main->width / 3, main->y + 12);
+    EXPECT_TRUE(WaitUntilActive(main->id)) << "active after a click on its caption: " << ActiveName();
     user.Key("F4", {"Alt_L"});
     // As the close button does with the default settings: put away to the tray, the program still running.
     EXPECT_TRUE(user.WaitUntilHidden(main->id)) << "Alt+F4 leaves the window on the screen";
