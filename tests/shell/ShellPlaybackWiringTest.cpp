@@ -592,6 +592,9 @@ TEST_F(ShellPlaybackWiringTest, ASongPlayedFromMySongsShowsTheLyricBesideIt) {
     testing_support::WriteFileBytes(folder / "Ballad.lrc", "[00:10.00]First line\n[00:14.00]Second line\n");
 
     ASSERT_TRUE(CRightMenuDlg::Exists());
+    // The tab bar shows with the main window, which a first run keeps hidden behind its guide here: it is
+    // shown as the user has it when choosing a song from it.
+    CRightMenuDlg::Instance()->ShowWindow(SW_SHOWNA);
     CRightMenuDlg::Instance()->SendMessage(WM_COMMAND, ID_TAB_MYMUSIC, 0);
     Pump();
     EXPECT_EQ(manager.starts, 1) << "the grade module starts with the song list";

@@ -213,9 +213,9 @@ protected:
 };
 
 // 40 peers of 4 connections each would take 160 descriptors of the 128 the process may open: the publisher
-// holds a quarter of them at the most (as they ask nothing, each new one takes the place of an idle one), the
-// camera's hand-off opens its mappings and delivers, and once peers go their connections are closed without a
-// new one arriving, so others are taken again.
+// holds a quarter of them at the most (a newcomer takes the place of a connection only of a process holding
+// more than its share), the camera's hand-off opens its mappings and delivers, and once peers go their
+// connections are closed without a new one arriving, so others are taken again.
 TEST_F(DescriptorLimitTest, PeersTakeNoMoreThanTheirShareAndTheCameraStillDelivers) {
     const std::string failure = RunInChild(128, []() -> std::string {
         CameraReader reader;
@@ -234,8 +234,10 @@ TEST_F(DescriptorLimitTest, PeersTakeNoMoreThanTheirShareAndTheCameraStillDelive
             peers.push_back(std::make_unique<PeerProcess>(SocketPath(), 4, 10000));
             letters += peers.back()->Read() + " ";
         }
+        // The publisher takes connections up to its cap; past it, which newcomer gets in depends on the
+        // shares and on how long the others have held theirs, not on the count asserted here.
         for (char letter : letters) greeted += letter == 'g';
-        if (greeted != 160) return "greeted " + std::to_string(greeted) + ": " + letters;
+        if (greeted < cap) return "greeted " + std::to_string(greeted) + ": " + letters;
         if (!Eventually([&] { return OpenDescriptors() <= alone + cap; })) {
             return "the peers hold " + std::to_string(OpenDescriptors() - alone) + " descriptors";
         }
