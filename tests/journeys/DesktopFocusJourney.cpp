@@ -264,12 +264,14 @@ TEST_F(DesktopFocusJourney, AWindowShownFromTheTrayLandsOnTheWorkArea) {
     ASSERT_TRUE(beside) << "the tab bar is not beside the main window: " << Names(user.TopLevels());
     EXPECT_FALSE(Overlap(*dragged, *beside)) << Names(user.TopLevels());
     EXPECT_TRUE(OnArea(*beside, area)) << "the tab bar runs off the work area: " << Names(user.TopLevels());
-    // Rounds of the tray's double-click, a quick click on the caption and Alt+F4, as a user repeats them.
+    // Rounds of the tray's double-click, a click on the caption and Alt+F4 once the window manager names the
+    // main window active (mutter does so a moment after the click), as a user repeats them.
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE("round " + std::to_string(round + 1));
         const std::optional<ShownWindow> now = user.Find(main->id);
         ASSERT_TRUE(now && now->viewable);
         user.Click(now->x + 93, now->y + 18);
+        EXPECT_TRUE(WaitUntilActive(main->id)) << "active after a click on its caption: " << ActiveName();
         user.Key("F4", {"Alt_L"});
         ASSERT_TRUE(user.WaitUntilHidden(main->id)) << "Alt+F4 leaves the window";
         user.DoubleClick(tray->CentreX(), tray->CentreY());
