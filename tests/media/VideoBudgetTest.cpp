@@ -172,14 +172,14 @@ TEST(VideoBudgetTest, HandsALargerVideoOutFittedIntoTheBoxKeepingItsShape) {
         {"no box", 320, 240, 0, 0, 320, 240},
     };
     for (const Case& c : cases) {
-        testing_support::ClipSpec spec;
-        spec.width = c.width;
-        spec.height = c.height;
-        spec.frames = 2;
-        spec.sound = false;
+        testing_support::ClipSpec clipSpec;
+        clipSpec.width = c.width;
+        clipSpec.height = c.height;
+        clipSpec.frames = 2;
+        clipSpec.sound = false;
         const std::string path = (dir / (std::string(c.name) + ".mkv")).string();
         std::string error;
-        ASSERT_TRUE(testing_support::WriteTestClip(path, spec, &error)) << c.name << ": " << error;
+        ASSERT_TRUE(testing_support::WriteTestClip(path, clipSpec, &error)) << c.name << ": " << error;
         Receiver receiver;
         MediaPlayer player;
         player.SetEvents(&receiver);
