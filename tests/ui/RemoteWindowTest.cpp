@@ -858,6 +858,23 @@ protected:
         UiTest::TearDown();
     }
     static std::string SocketPathOf(pid_t pid) { return testing_support::WindowSocketPath(pid); }
+    // Publishes with the descriptor limit lowered for the moment to a multiple of 16 above what is open (at
+    // least 64), so that the connection cap, a quarter of it, is a few connections that peers of four fill
+    // exactly; *cap is that cap.
+    static void PublishWithAFewConnections(std::size_t* cap) {
+        std::size_t open = 0;
+        for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+            ++open;
+        rlimit usual{};
+        ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &usual), 0);
+        rlimit low = usual;
+        low.rlim_cur = (std::max<rlim_t>(64, open + 16) + 15) / 16 * 16;
+        ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+        *cap = ui::WindowConnectionCap();
+        const BOOL published = ui::PublishWindows();
+        ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &usual), 0);
+        ASSERT_TRUE(published);
+    }
 
     testing_support::TempDir m_runtime;
     std::optional<std::string> m_oldRuntime;
@@ -1164,18 +1181,8 @@ TEST_F(PublishedHereTest, RequestsFromOutsideNeverStackModalUi) {
 // never asked, or of one silent for three frame time-outs. Played with a cap of a few connections (a quarter
 // of the descriptors the process may open when it starts publishing) and peer processes of four each.
 TEST_F(PublishedHereTest, IdleConnectionsNeverShutOutOneThatAsks) {
-    std::size_t open = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++open;
-    rlimit usual{};
-    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &usual), 0);
-    rlimit low = usual;
-    // A multiple of 16, so that the peers' four connections each fill the cap exactly.
-    low.rlim_cur = (std::max<rlim_t>(64, open + 16) + 15) / 16 * 16;
-    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
-    const std::size_t cap = ui::WindowConnectionCap();
-    const BOOL published = ui::PublishWindows();
-    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &usual), 0);
-    ASSERT_TRUE(published);
+    std::size_t cap = 0;
+    ASSERT_NO_FATAL_FAILURE(PublishWithAFewConnections(&cap));
     const std::string path = SocketPathOf(::getpid());
     const std::size_t peers = (cap + ui::kMaxConnectionsPerPeer - 1) / ui::kMaxConnectionsPerPeer;
     const std::string each = std::to_string(ui::kMaxConnectionsPerPeer);
@@ -1228,17 +1235,8 @@ TEST_F(PublishedHereTest, IdleConnectionsNeverShutOutOneThatAsks) {
 // connecting again in place of a connection that was closed). Played with a cap of a few connections (a
 // quarter of the descriptors the process may open when it starts publishing).
 TEST_F(PublishedHereTest, BusyStrangersHoldingEveryConnectionLeaveEachProcessItsShare) {
-    std::size_t open = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++open;
-    rlimit usual{};
-    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &usual), 0);
-    rlimit low = usual;
-    low.rlim_cur = (std::max<rlim_t>(64, open + 16) + 15) / 16 * 16;
-    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
-    const std::size_t cap = ui::WindowConnectionCap();
-    const BOOL published = ui::PublishWindows();
-    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &usual), 0);
-    ASSERT_TRUE(published);
+    std::size_t cap = 0;
+    ASSERT_NO_FATAL_FAILURE(PublishWithAFewConnections(&cap));
     const std::string path = SocketPathOf(::getpid());
     const std::string each = std::to_string(ui::kMaxConnectionsPerPeer);
     std::vector<std::unique_ptr<PeerProcess>> strangers;
